@@ -1,0 +1,55 @@
+# Native Linux build: the pure core, its unit tests, fuzzers, benchmarks and tools.
+option(QB_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
+option(QB_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+
+if(QB_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+add_library(qbcore STATIC ${QB_PURE} ${QB_POSIX})
+target_include_directories(qbcore PUBLIC ${PROJECT_SOURCE_DIR}/main ${PROJECT_SOURCE_DIR}/lib)
+target_include_directories(qbcore SYSTEM PUBLIC /usr/include/stb)
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+file(GLOB QB_UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*_test.cpp)
+add_executable(unit_tests ${QB_UNIT_TESTS})
+target_link_libraries(unit_tests qbcore GTest::gtest_main)
+target_compile_definitions(unit_tests PRIVATE QB_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+
+# Fuzz targets: with QB_FUZZ they link libFuzzer; otherwise each becomes a small program
+# that replays the seed corpus, so the test command always exercises them.
+file(GLOB QB_FUZZERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
+foreach(src IN LISTS QB_FUZZERS)
+    get_filename_component(name ${src} NAME_WE)
+    if(QB_FUZZ)
+        add_executable(${name} ${src})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        add_executable(${name} ${src} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+        set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+        add_test(NAME ${name}_replay COMMAND ${name} ${corpus})
+    endif()
+    target_link_libraries(${name} qbcore)
+endforeach()
+
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+    file(GLOB QB_BENCHES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/bench/*_bench.cpp)
+    foreach(src IN LISTS QB_BENCHES)
+        get_filename_component(name ${src} NAME_WE)
+        add_executable(${name} ${src})
+        target_link_libraries(${name} qbcore benchmark::benchmark_main)
+    endforeach()
+endif()
+
+# Native command-line tools (e.g. qblayout) live in tools/native/<name>.cpp.
+file(GLOB QB_NATIVE_TOOLS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/native/*.cpp)
+foreach(src IN LISTS QB_NATIVE_TOOLS)
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} qbcore)
+endforeach()

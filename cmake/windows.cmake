@@ -1,0 +1,74 @@
+# Windows build (mingw-w64): every program, and the tests that run under Wine.
+enable_language(RC)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 STBI_WINDOWS_UTF8 STBIW_WINDOWS_UTF8)
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+add_library(qbcore STATIC ${QB_PURE})
+target_include_directories(qbcore PUBLIC ${PROJECT_SOURCE_DIR}/main ${PROJECT_SOURCE_DIR}/lib)
+target_include_directories(qbcore SYSTEM PUBLIC /usr/include/stb)
+
+# The program's entry point stays out of the library so the Windows tests can link
+# everything else and call it directly.
+set(QB_ENTRY ${PROJECT_SOURCE_DIR}/main/frame/entry_win.cpp)
+list(REMOVE_ITEM QB_WIN ${QB_ENTRY})
+add_library(qbwin STATIC ${QB_WIN})
+target_link_libraries(qbwin PUBLIC qbcore z gdi32 user32 shell32 winmm comdlg32 ole32)
+
+add_executable(quibbet WIN32 ${QB_ENTRY} ${PROJECT_SOURCE_DIR}/main/resources/quibbet.rc)
+target_link_libraries(quibbet qbwin)
+target_link_options(quibbet PRIVATE -municode)
+
+# Small programs beside the main one: each folder with a main_win.cpp (and optional .rc).
+set(QB_SMALL_PROGRAMS "")
+foreach(dir hushzip quibbetmsg boxes/script boxes/input boxes/communicate)
+    set(src ${PROJECT_SOURCE_DIR}/${dir}/main_win.cpp)
+    if(EXISTS ${src})
+        get_filename_component(name ${dir} NAME)
+        file(GLOB rc ${PROJECT_SOURCE_DIR}/${dir}/*.rc)
+        file(GLOB extra ${PROJECT_SOURCE_DIR}/${dir}/*_win.cpp)
+        add_executable(${name} WIN32 ${extra} ${rc})
+        target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${dir} ${PROJECT_SOURCE_DIR}/boxes)
+        target_link_libraries(${name} user32 gdi32 shell32)
+        target_link_options(${name} PRIVATE -municode)
+        list(APPEND QB_SMALL_PROGRAMS ${name})
+    endif()
+endforeach()
+
+# Other Windows targets (sample ghost module, test SHIORI module, ...) add themselves here.
+file(GLOB QB_EXTRA_CMAKE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/windows.cmake ${PROJECT_SOURCE_DIR}/tests/*/windows.cmake)
+foreach(f IN LISTS QB_EXTRA_CMAKE)
+    include(${f})
+endforeach()
+
+# The ready program folder a user copies and runs.
+set(QB_PROGRAM_DIR ${CMAKE_BINARY_DIR}/quibbet)
+set(QB_PROGRAM_FILES $<TARGET_FILE:quibbet>)
+foreach(t IN LISTS QB_SMALL_PROGRAMS)
+    list(APPEND QB_PROGRAM_FILES $<TARGET_FILE:${t}>)
+endforeach()
+string(REPLACE ";" "|" QB_PROGRAM_FILES "${QB_PROGRAM_FILES}")
+add_custom_target(program_folder ALL
+    COMMAND ${CMAKE_COMMAND} -DOUT=${QB_PROGRAM_DIR} -DSRC=${PROJECT_SOURCE_DIR} -DBIN=${CMAKE_BINARY_DIR}
+            -DPROGRAMS=${QB_PROGRAM_FILES} -P ${PROJECT_SOURCE_DIR}/cmake/assemble.cmake
+    DEPENDS quibbet ${QB_SMALL_PROGRAMS}
+    VERBATIM)
+
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64" AND BUILD_TESTING)
+    set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    include(GoogleTest)
+    file(GLOB QB_WINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*_test.cpp)
+    add_executable(wine_tests ${QB_WINE_TESTS})
+    target_include_directories(wine_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine)
+    target_link_libraries(wine_tests qbwin gtest gtest_main)
+    target_link_options(wine_tests PRIVATE -mconsole)
+    add_dependencies(wine_tests program_folder)
+    file(TO_NATIVE_PATH "Z:${QB_PROGRAM_DIR}" _programDirWin)
+    file(TO_NATIVE_PATH "Z:${PROJECT_SOURCE_DIR}/tests/fixtures" _fixturesWin)
+    string(REPLACE "/" "\\\\" _programDirWin "${_programDirWin}")
+    string(REPLACE "/" "\\\\" _fixturesWin "${_fixturesWin}")
+    target_compile_definitions(wine_tests PRIVATE QB_PROGRAM_DIR="${_programDirWin}" QB_FIXTURES="${_fixturesWin}")
+    gtest_discover_tests(wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
+endif()
