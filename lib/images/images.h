@@ -1,0 +1,70 @@
+// Our image library: in-memory bitmaps behind 32-bit handles (0 = none), stored as
+// 24-bit bottom-up rows padded to 4 bytes, like a Windows DIB. This header is pure; the
+// operations that take a device context are in images_win.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+using ImageHandle = uint32_t;
+
+// Same layout as the Windows BITMAPINFOHEADER (40 bytes), so the pixels can be handed
+// to GDI as they are.
+#pragma pack(push, 2)
+struct ImageInfoHeader {
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight;
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    int32_t biXPelsPerMeter;
+    int32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+};
+#pragma pack(pop)
+static_assert(sizeof(ImageInfoHeader) == 40, "must match BITMAPINFOHEADER");
+
+// Valid while the image lives. Words 0 and 1 are unused.
+struct ImageLayout {
+    void* reserved0;
+    void* reserved1;
+    ImageInfoHeader* header;
+    uint8_t* pixels;  // bottom-up rows, blue-green-red, each row padded to 4 bytes
+};
+
+// Largest side accepted from a file; larger pictures count as unreadable.
+constexpr int32_t kMaxImageSide = 16384;
+
+// Path is Shift_JIS. Sets the error status and returns 0 when the file is not a
+// readable picture (PNG, BMP, JPEG, GIF, TGA...). Alpha is dropped.
+ImageHandle LoadImageFile(const std::string& path);
+// Same from bytes in memory (the decoding entry the fuzzer drives).
+ImageHandle LoadImageMemory(const uint8_t* data, size_t size);
+// A new white 24-bit picture; 0 when the size is out of range.
+ImageHandle CreateImage(int32_t width, int32_t height);
+void FreeImage(ImageHandle image);
+// COLORREF (0x00BBGGRR) of the pixel, y = 0 the top row; 0 outside the picture.
+uint32_t GetImagePixel(ImageHandle image, int32_t x, int32_t y);
+// Writes one pixel (ignored outside the picture).
+void PutImagePixel(ImageHandle image, int32_t x, int32_t y, uint32_t colour);
+ImageHandle DuplicateImage(ImageHandle image);
+// Pictures are always held at 24 bits; this only checks the handle.
+void MakeImage24Bit(ImageHandle image);
+void SaveImageJpeg(const std::string& path, ImageHandle image, int32_t quality, int32_t reserved = 0);
+void SaveImagePng(const std::string& path, ImageHandle image, int32_t reserved = 0);
+// 0 when the last operation since ClearImageError succeeded.
+int32_t GetImageError();
+void ClearImageError();
+// nullptr for an unknown handle.
+const ImageLayout* GetImageLayout(ImageHandle image);
+// Resizes in place; width -1 keeps the proportions for the given height.
+void ResizeImage(ImageHandle image, int32_t width, int32_t height);
+// Count of live images, for leak checks in tests.
+size_t CountLiveImages();
+
+// The guarded load used everywhere a file may be missing or broken: clear, load, check,
+// clear, convert to 24 bits, check. Returns 0 (and frees what was loaded) on failure.
+ImageHandle LoadImageGuarded(const std::string& path);
