@@ -11,11 +11,20 @@ add_library(qbcore STATIC ${QB_PURE} ${QB_POSIX})
 target_include_directories(qbcore PUBLIC ${PROJECT_SOURCE_DIR}/main ${PROJECT_SOURCE_DIR}/lib)
 target_include_directories(qbcore SYSTEM PUBLIC /usr/include/stb)
 
+# Generators of the program's own pictures and sounds: shared by their command-line
+# tools and by the unit tests that check what they produce. Optimised even in debug
+# trees, because the backgrounds are rendered at full size on every build.
+file(GLOB QB_GEN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/gen/*.cpp)
+add_library(qbgen STATIC ${QB_GEN_SOURCES})
+target_include_directories(qbgen PUBLIC ${PROJECT_SOURCE_DIR}/tools/gen)
+target_include_directories(qbgen SYSTEM PRIVATE /usr/include/stb)
+target_compile_options(qbgen PRIVATE -O2)
+
 find_package(GTest REQUIRED)
 include(GoogleTest)
 file(GLOB QB_UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${QB_UNIT_TESTS})
-target_link_libraries(unit_tests qbcore GTest::gtest_main)
+target_link_libraries(unit_tests qbcore qbgen GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE QB_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
@@ -51,5 +60,14 @@ file(GLOB QB_NATIVE_TOOLS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/native/*
 foreach(src IN LISTS QB_NATIVE_TOOLS)
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
-    target_link_libraries(${name} qbcore)
+    target_link_libraries(${name} qbcore qbgen)
 endforeach()
+
+# The pictures and sounds of qbdata, staged for the Windows trees' program folder
+# (their QB_STAGE_DIR points here).
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/stage/qbdata.stamp
+    COMMAND gen_qbdata ${CMAKE_BINARY_DIR}/stage/qbdata
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/stage/qbdata.stamp
+    DEPENDS gen_qbdata
+    COMMENT "Rendering qbdata backgrounds and sounds")
+add_custom_target(qbdata ALL DEPENDS ${CMAKE_BINARY_DIR}/stage/qbdata.stamp)

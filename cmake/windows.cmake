@@ -3,16 +3,16 @@ enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 STBI_WINDOWS_UTF8 STBIW_WINDOWS_UTF8)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-add_library(qbcore STATIC ${QB_PURE})
-target_include_directories(qbcore PUBLIC ${PROJECT_SOURCE_DIR}/main ${PROJECT_SOURCE_DIR}/lib)
-target_include_directories(qbcore SYSTEM PUBLIC /usr/include/stb)
-
-# The program's entry point stays out of the library so the Windows tests can link
-# everything else and call it directly.
+# The pure core calls a few thin Windows layers (file opening, error boxes, sounds), so
+# on Windows both halves live in one library. The entry point stays out of it so the
+# Windows tests can link everything else.
 set(QB_ENTRY ${PROJECT_SOURCE_DIR}/main/frame/entry_win.cpp)
 list(REMOVE_ITEM QB_WIN ${QB_ENTRY})
-add_library(qbwin STATIC ${QB_WIN})
-target_link_libraries(qbwin PUBLIC qbcore z gdi32 user32 shell32 winmm comdlg32 ole32)
+add_library(qbcore STATIC ${QB_PURE} ${QB_WIN})
+target_include_directories(qbcore PUBLIC ${PROJECT_SOURCE_DIR}/main ${PROJECT_SOURCE_DIR}/lib)
+target_include_directories(qbcore SYSTEM PUBLIC /usr/include/stb)
+target_link_libraries(qbcore PUBLIC z gdi32 user32 shell32 winmm comdlg32 ole32)
+add_library(qbwin ALIAS qbcore)
 
 add_executable(quibbet WIN32 ${QB_ENTRY} ${PROJECT_SOURCE_DIR}/main/resources/quibbet.rc)
 target_link_libraries(quibbet qbwin)
@@ -34,8 +34,9 @@ foreach(dir hushzip quibbetmsg boxes/script boxes/input boxes/communicate)
     endif()
 endforeach()
 
-# Other Windows targets (sample ghost module, test SHIORI module, ...) add themselves here.
-file(GLOB QB_EXTRA_CMAKE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/windows.cmake ${PROJECT_SOURCE_DIR}/tests/*/windows.cmake)
+# Other Windows targets (sample ghost module, test SHIORI module, ...) add themselves in a
+# win_targets.cmake of their folder.
+file(GLOB QB_EXTRA_CMAKE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/win_targets.cmake ${PROJECT_SOURCE_DIR}/tests/*/win_targets.cmake)
 foreach(f IN LISTS QB_EXTRA_CMAKE)
     include(${f})
 endforeach()

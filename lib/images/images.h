@@ -37,6 +37,8 @@ struct ImageLayout {
 
 // Largest side accepted from a file; larger pictures count as unreadable.
 constexpr int32_t kMaxImageSide = 16384;
+// Largest pixel count accepted (about 200 MB at 24 bits), against decompression bombs.
+constexpr int64_t kMaxImagePixels = 64ll * 1024 * 1024;
 
 // Path is Shift_JIS. Sets the error status and returns 0 when the file is not a
 // readable picture (PNG, BMP, JPEG, GIF, TGA...). Alpha is dropped.

@@ -1,0 +1,102 @@
+#include "images/codec.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "images/images.h"
+
+// Files are read and written by the library itself (Shift_JIS paths), so the codecs only
+// ever see memory.
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 16384
+#define STBI_NO_PSD
+#define STBI_NO_HDR
+#define STBI_NO_PIC
+#define STBI_NO_PNM
+#define STBI_NO_LINEAR
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#endif
+#include <stb_image.h>
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out) {
+    if (!data || size == 0 || size > INT_MAX)
+        return false;
+    int width = 0, height = 0, channels = 0;
+    // Check the declared size before anything is allocated for the pixels.
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))
+        return false;
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<int64_t>(width) * height > kMaxImagePixels)
+        return false;
+    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 3);
+    if (!pixels)
+        return false;
+    out.width = width;
+    out.height = height;
+    out.rgb.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    stbi_image_free(pixels);
+    return true;
+}
+
+namespace {
+void AppendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+}  // namespace
+
+std::string EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, int32_t quality) {
+    std::string bytes;
+    if (!stbi_write_jpg_to_func(AppendBytes, &bytes, width, height, 3, rgb, quality))
+        bytes.clear();
+    return bytes;
+}
+
+std::string EncodePng(const uint8_t* rgb, int32_t width, int32_t height) {
+    std::string bytes;
+    if (!stbi_write_png_to_func(AppendBytes, &bytes, width, height, 3, rgb, width * 3))
+        bytes.clear();
+    return bytes;
+}
+
+std::vector<uint8_t> ResampleRgb(const uint8_t* rgb, int32_t width, int32_t height, int32_t newWidth, int32_t newHeight) {
+    std::vector<uint8_t> out(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight) * 3);
+    // Each destination pixel averages the source area it covers, weighted by overlap.
+    // Coordinates are in units of 1/newWidth (resp. 1/newHeight) of a source pixel, so
+    // the arithmetic stays exact in 64-bit integers.
+    for (int32_t dy = 0; dy < newHeight; ++dy) {
+        int64_t y0 = static_cast<int64_t>(dy) * height, y1 = y0 + height;  // in 1/newHeight units
+        for (int32_t dx = 0; dx < newWidth; ++dx) {
+            int64_t x0 = static_cast<int64_t>(dx) * width, x1 = x0 + width;
+            uint64_t sum[3] = {0, 0, 0};
+            uint64_t total = 0;
+            for (int64_t sy = y0 / newHeight; sy * newHeight < y1 && sy < height; ++sy) {
+                int64_t top = std::max(y0, sy * newHeight), bottom = std::min(y1, (sy + 1) * newHeight);
+                for (int64_t sx = x0 / newWidth; sx * newWidth < x1 && sx < width; ++sx) {
+                    int64_t left = std::max(x0, sx * newWidth), right = std::min(x1, (sx + 1) * newWidth);
+                    uint64_t weight = static_cast<uint64_t>((bottom - top) * (right - left));
+                    const uint8_t* p = rgb + (static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)) * 3;
+                    sum[0] += p[0] * weight;
+                    sum[1] += p[1] * weight;
+                    sum[2] += p[2] * weight;
+                    total += weight;
+                }
+            }
+            uint8_t* d = out.data() + (static_cast<size_t>(dy) * static_cast<size_t>(newWidth) + static_cast<size_t>(dx)) * 3;
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<uint8_t>(total ? (sum[c] + total / 2) / total : 0);
+        }
+    }
+    return out;
+}

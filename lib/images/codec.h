@@ -1,0 +1,21 @@
+// Picture codecs behind the image library (stb underneath). Pure code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DecodedImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;  // top-down rows of red, green, blue; alpha dropped
+};
+
+// False for anything that is not a complete picture or whose declared size is out of range.
+bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out);
+// Encoded file bytes, empty on failure. `rgb` is top-down, unpadded.
+std::string EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, int32_t quality);
+std::string EncodePng(const uint8_t* rgb, int32_t width, int32_t height);
+// Area-averaging resample of top-down RGB rows: each new pixel averages the source area
+// it covers, which keeps shrunk page images smooth.
+std::vector<uint8_t> ResampleRgb(const uint8_t* rgb, int32_t width, int32_t height, int32_t newWidth, int32_t newHeight);

@@ -1,0 +1,264 @@
+#include "images/images.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "images/codec.h"
+#include "platform/files.h"
+
+namespace {
+
+struct Image {
+    ImageInfoHeader header{};
+    std::vector<uint8_t> pixels;
+    ImageLayout layout{};
+};
+
+// Handles are never reused during a run, so a stale handle finds nothing.
+std::unordered_map<ImageHandle, std::unique_ptr<Image>> images;
+ImageHandle lastHandle = 0;
+int32_t lastError = 0;
+
+enum ImageError : int32_t { kOk = 0, kBadHandle = 1, kUnreadable = 2, kBadSize = 3, kWriteFailed = 4 };
+
+size_t RowStride(int32_t width) {
+    return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+}
+
+Image* Find(ImageHandle handle) {
+    auto it = images.find(handle);
+    if (it == images.end()) {
+        lastError = kBadHandle;
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+void Relayout(Image& image) {
+    image.layout.header = &image.header;
+    image.layout.pixels = image.pixels.data();
+}
+
+bool SizeAllowed(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
+ImageHandle Store(std::unique_ptr<Image> image) {
+    Relayout(*image);
+    ImageHandle handle = ++lastHandle;
+    if (handle == 0)
+        handle = ++lastHandle;
+    images[handle] = std::move(image);
+    return handle;
+}
+
+std::unique_ptr<Image> NewImage(int32_t width, int32_t height) {
+    auto image = std::make_unique<Image>();
+    ImageInfoHeader& h = image->header;
+    h.biSize = sizeof(ImageInfoHeader);
+    h.biWidth = width;
+    h.biHeight = height;  // positive: bottom-up rows
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.biCompression = 0;  // BI_RGB
+    h.biSizeImage = static_cast<uint32_t>(RowStride(width) * static_cast<size_t>(height));
+    image->pixels.assign(h.biSizeImage, 0xFF);
+    return image;
+}
+
+uint8_t* PixelAt(Image& image, int32_t x, int32_t y) {
+    size_t row = static_cast<size_t>(image.header.biHeight - 1 - y);
+    return image.pixels.data() + row * RowStride(image.header.biWidth) + static_cast<size_t>(x) * 3;
+}
+
+bool Inside(const Image& image, int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < image.header.biWidth && y < image.header.biHeight;
+}
+
+// Top-down RGB rows, as the encoders take them.
+std::vector<uint8_t> ToTopDownRgb(Image& image) {
+    int32_t w = image.header.biWidth, h = image.header.biHeight;
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* src = PixelAt(image, 0, y);
+        uint8_t* dst = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
+        for (int32_t x = 0; x < w; ++x) {
+            dst[3 * x] = src[3 * x + 2];
+            dst[3 * x + 1] = src[3 * x + 1];
+            dst[3 * x + 2] = src[3 * x];
+        }
+    }
+    return rgb;
+}
+
+// A new image from top-down RGB rows (what the codecs produce).
+std::unique_ptr<Image> FromTopDownRgb(const uint8_t* rgb, int32_t w, int32_t h) {
+    auto image = NewImage(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* src = rgb + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
+        uint8_t* dst = PixelAt(*image, 0, y);
+        for (int32_t x = 0; x < w; ++x) {
+            dst[3 * x] = src[3 * x + 2];
+            dst[3 * x + 1] = src[3 * x + 1];
+            dst[3 * x + 2] = src[3 * x];
+        }
+    }
+    return image;
+}
+
+void WriteEncoded(const std::string& path, const std::string& bytes) {
+    if (bytes.empty()) {
+        lastError = kWriteFailed;
+        return;
+    }
+    ScopedFile file(OpenFile(path, "wb"));
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        lastError = kWriteFailed;
+        return;
+    }
+    if (std::fflush(file.get()) != 0)
+        lastError = kWriteFailed;
+}
+
+}  // namespace
+
+ImageHandle LoadImageMemory(const uint8_t* data, size_t size) {
+    DecodedImage decoded;
+    if (!DecodeImage(data, size, decoded) || !SizeAllowed(decoded.width, decoded.height)) {
+        lastError = kUnreadable;
+        return 0;
+    }
+    return Store(FromTopDownRgb(decoded.rgb.data(), decoded.width, decoded.height));
+}
+
+ImageHandle LoadImageFile(const std::string& path) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        lastError = kUnreadable;
+        return 0;
+    }
+    return LoadImageMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+ImageHandle CreateImage(int32_t width, int32_t height) {
+    if (!SizeAllowed(width, height)) {
+        lastError = kBadSize;
+        return 0;
+    }
+    return Store(NewImage(width, height));
+}
+
+void FreeImage(ImageHandle image) {
+    if (images.erase(image) == 0 && image != 0)
+        lastError = kBadHandle;
+}
+
+uint32_t GetImagePixel(ImageHandle handle, int32_t x, int32_t y) {
+    Image* image = Find(handle);
+    if (!image || !Inside(*image, x, y))
+        return 0;
+    const uint8_t* p = PixelAt(*image, x, y);
+    return static_cast<uint32_t>(p[2]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[0]) << 16;
+}
+
+void PutImagePixel(ImageHandle handle, int32_t x, int32_t y, uint32_t colour) {
+    Image* image = Find(handle);
+    if (!image || !Inside(*image, x, y))
+        return;
+    uint8_t* p = PixelAt(*image, x, y);
+    p[0] = static_cast<uint8_t>(colour >> 16);
+    p[1] = static_cast<uint8_t>(colour >> 8);
+    p[2] = static_cast<uint8_t>(colour);
+}
+
+ImageHandle DuplicateImage(ImageHandle handle) {
+    Image* image = Find(handle);
+    if (!image)
+        return 0;
+    auto copy = std::make_unique<Image>();
+    copy->header = image->header;
+    copy->pixels = image->pixels;
+    return Store(std::move(copy));
+}
+
+void MakeImage24Bit(ImageHandle handle) {
+    Find(handle);
+}
+
+void SaveImageJpeg(const std::string& path, ImageHandle handle, int32_t quality, int32_t) {
+    Image* image = Find(handle);
+    if (!image)
+        return;
+    if (quality < 1)
+        quality = 1;
+    if (quality > 100)
+        quality = 100;
+    std::vector<uint8_t> rgb = ToTopDownRgb(*image);
+    WriteEncoded(path, EncodeJpeg(rgb.data(), image->header.biWidth, image->header.biHeight, quality));
+}
+
+void SaveImagePng(const std::string& path, ImageHandle handle, int32_t) {
+    Image* image = Find(handle);
+    if (!image)
+        return;
+    std::vector<uint8_t> rgb = ToTopDownRgb(*image);
+    WriteEncoded(path, EncodePng(rgb.data(), image->header.biWidth, image->header.biHeight));
+}
+
+int32_t GetImageError() {
+    return lastError;
+}
+
+void ClearImageError() {
+    lastError = kOk;
+}
+
+const ImageLayout* GetImageLayout(ImageHandle handle) {
+    Image* image = Find(handle);
+    return image ? &image->layout : nullptr;
+}
+
+void ResizeImage(ImageHandle handle, int32_t width, int32_t height) {
+    Image* image = Find(handle);
+    if (!image)
+        return;
+    int32_t oldWidth = image->header.biWidth, oldHeight = image->header.biHeight;
+    if (width == -1 && height > 0)
+        width = static_cast<int32_t>(static_cast<int64_t>(oldWidth) * height / oldHeight);
+    if (width < 1 && height > 0)
+        width = 1;
+    if (!SizeAllowed(width, height)) {
+        lastError = kBadSize;
+        return;
+    }
+    std::vector<uint8_t> rgb = ToTopDownRgb(*image);
+    std::vector<uint8_t> scaled = ResampleRgb(rgb.data(), oldWidth, oldHeight, width, height);
+    auto resized = FromTopDownRgb(scaled.data(), width, height);
+    image->header = resized->header;
+    image->pixels = std::move(resized->pixels);
+    Relayout(*image);
+}
+
+size_t CountLiveImages() {
+    return images.size();
+}
+
+ImageHandle LoadImageGuarded(const std::string& path) {
+    ClearImageError();
+    ImageHandle image = LoadImageFile(path);
+    if (GetImageError() != 0 || image == 0) {
+        if (image)
+            FreeImage(image);
+        return 0;
+    }
+    ClearImageError();
+    MakeImage24Bit(image);
+    if (GetImageError() != 0) {
+        FreeImage(image);
+        return 0;
+    }
+    return image;
+}

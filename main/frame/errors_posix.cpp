@@ -1,0 +1,15 @@
+#include "frame/errors.h"
+
+#include "frame/test_hooks.h"
+
+// Native builds have no screen: reports and notices are recorded for the tests to read.
+std::vector<ReportedError> reportedErrors;
+std::vector<std::string> shownNotices;
+
+void ReportError(const std::string& where, const std::string& message) {
+    reportedErrors.push_back({"エラー - " + where, message});
+}
+
+void ShowMessageWindow(const std::string& text) {
+    shownNotices.push_back(text);
+}

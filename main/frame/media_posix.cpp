@@ -1,0 +1,4 @@
+#include "frame/media.h"
+
+// No sound in native builds.
+void PlaySoundEffect(int) {}

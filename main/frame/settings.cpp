@@ -1,0 +1,3 @@
+#include "frame/settings.h"
+
+Settings settings;

@@ -1,0 +1,66 @@
+#include <windows.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <cstdlib>
+
+#include "frame/app_win.h"
+#include "frame/frame.h"
+#include "platform/wide_win.h"
+
+namespace {
+
+void OnRightButtonDown(LPARAM position) {
+    pressX = LOWORD(position);
+    pressY = HIWORD(position);
+    mouseButtonState = 2;
+    SetCapture(mainWindow);
+    frameControlState.rightBarRightPress = std::abs(pressX - rightBarCentreX) < 12 ? 2 : 0;
+    InvalidateRect(mainWindow, nullptr, FALSE);
+}
+
+void OnRightButtonUp() {
+    mouseButtonState = 0;
+    ReleaseCapture();
+    // A right click on the right edge bar raises OnMouseClick for the right button; the
+    // event senders hook in here.
+    frameControlState.rightBarRightPress = 0;
+    InvalidateRect(mainWindow, nullptr, FALSE);
+}
+
+// Only the first file of a drop is installed; the others are ignored.
+void OnDropFiles(HDROP drop) {
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) != 0) {
+        wchar_t path[MAX_PATH + 1] = {};
+        DragQueryFileW(drop, 0, path, MAX_PATH);
+        std::string archive = FromWide(path);
+        (void)archive;  // handed to the archive installer once it exists
+    }
+    DragFinish(drop);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            break;
+        case WM_CLOSE:
+            DestroyWindow(window);
+            // The default procedure would destroy the window a second time.
+            return 0;
+        case WM_RBUTTONDOWN:
+            OnRightButtonDown(lParam);
+            break;
+        case WM_RBUTTONUP:
+            OnRightButtonUp();
+            break;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

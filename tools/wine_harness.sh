@@ -1,0 +1,55 @@
+#!/bin/bash
+# Runs a command with a ready Wine: one Xvfb, one prefix initialised once and kept under
+# the build folder, one persistent wineserver. Stops exactly what it started.
+# Usage: tools/wine_harness.sh BUILD_DIR COMMAND...
+set -euo pipefail
+build=$(realpath "$1")
+shift
+
+export WINEPREFIX=$build/wineprefix
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export LANG=ja_JP.UTF-8
+export LC_ALL=ja_JP.UTF-8
+mkdir -p "$WINEPREFIX"
+
+xvfb_pid=""
+server_pid=""
+cleanup() {
+    set +e
+    if [[ -n $server_pid ]]; then
+        wineserver -k 2>/dev/null
+        wait "$server_pid" 2>/dev/null
+    fi
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+}
+trap cleanup EXIT
+
+display_file=$(mktemp)
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $display_file ]] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+
+wineserver -f -p &
+server_pid=$!
+
+if [[ ! -f $WINEPREFIX/.quibbet-ready ]]; then
+    echo "Initialising the Wine prefix in $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ ゴシック' /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
+    touch "$WINEPREFIX/.quibbet-ready"
+fi
+
+"$@"
