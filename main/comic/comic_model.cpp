@@ -1,0 +1,4 @@
+#include "comic/comic_model.h"
+
+ScriptLineList scriptLines;
+PanelList pagePanels;
