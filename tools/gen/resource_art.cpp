@@ -139,7 +139,7 @@ void DrawEdges(IndexedImage& sheet) {
 
 // The more-pages arrow at rows 48-71: two cyan dashes and a white arrow outlined in
 // cyan, each on a one-pixel black rim; the mask at columns 32-63 is black under the
-// shapes and rims. The dashes sit in columns 0-11 so that the cropped phases (the
+// shapes and rims. The dashes sit in columns 0-10 so that the cropped phases (the
 // painter skips 12 or 6 columns) show the arrow alone or with one dash.
 void DrawArrow(IndexedImage& sheet) {
     const int top = 48, width = 32;
