@@ -13,6 +13,10 @@ foreach(p IN LISTS PROGRAMS)
         file(COPY ${p} DESTINATION ${OUT}/qbsys)
     endif()
 endforeach()
+# qbdata comes from the native tree's stage folder (STAGE) unless this tree staged its own.
+if(NOT EXISTS ${BIN}/stage/qbdata AND DEFINED STAGE AND EXISTS ${STAGE}/qbdata)
+    file(COPY ${STAGE}/qbdata DESTINATION ${OUT})
+endif()
 # Generated data and the sample ghost are staged under the build folder by their own rules.
 foreach(stage qbdata ghost)
     if(EXISTS ${BIN}/stage/${stage})
