@@ -41,7 +41,9 @@ foreach(f IN LISTS QB_EXTRA_CMAKE)
     include(${f})
 endforeach()
 
-# The ready program folder a user copies and runs.
+# The ready program folder a user copies and runs. The pictures and sounds of qbdata are
+# rendered by the native tree's generator (target qbdata) into its stage folder.
+set(QB_STAGE_DIR ${PROJECT_SOURCE_DIR}/build/native/stage CACHE PATH "Stage folder of the native build (holds qbdata)")
 set(QB_PROGRAM_DIR ${CMAKE_BINARY_DIR}/quibbet)
 set(QB_PROGRAM_FILES $<TARGET_FILE:quibbet>)
 foreach(t IN LISTS QB_SMALL_PROGRAMS)
@@ -49,7 +51,7 @@ foreach(t IN LISTS QB_SMALL_PROGRAMS)
 endforeach()
 string(REPLACE ";" "|" QB_PROGRAM_FILES "${QB_PROGRAM_FILES}")
 add_custom_target(program_folder ALL
-    COMMAND ${CMAKE_COMMAND} -DOUT=${QB_PROGRAM_DIR} -DSRC=${PROJECT_SOURCE_DIR} -DBIN=${CMAKE_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${QB_PROGRAM_DIR} -DSRC=${PROJECT_SOURCE_DIR} -DBIN=${CMAKE_BINARY_DIR} -DSTAGE=${QB_STAGE_DIR}
             -DPROGRAMS=${QB_PROGRAM_FILES} -P ${PROJECT_SOURCE_DIR}/cmake/assemble.cmake
     DEPENDS quibbet ${QB_SMALL_PROGRAMS}
     VERBATIM)
@@ -60,7 +62,7 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64" AND BUILD_TESTING)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     include(GoogleTest)
-    file(GLOB QB_WINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*_test.cpp)
+    file(GLOB QB_WINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*.cpp)
     add_executable(wine_tests ${QB_WINE_TESTS})
     target_include_directories(wine_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine)
     target_link_libraries(wine_tests qbwin gtest gtest_main)
@@ -72,4 +74,7 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64" AND BUILD_TESTING)
     string(REPLACE "/" "\\\\" _fixturesWin "${_fixturesWin}")
     target_compile_definitions(wine_tests PRIVATE QB_PROGRAM_DIR="${_programDirWin}" QB_FIXTURES="${_fixturesWin}")
     gtest_discover_tests(wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
+    # The same locale-independent cases again on a non-Japanese system.
+    add_test(NAME wine_tests_C_locale COMMAND wine_tests --gtest_filter=*AnyLocale*)
+    set_tests_properties(wine_tests_C_locale PROPERTIES TIMEOUT 120 ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8")
 endif()

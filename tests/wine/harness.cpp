@@ -1,0 +1,217 @@
+#include "harness.h"
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace harness {
+
+fs::path BuiltProgramDir() {
+    return fs::path(QB_PROGRAM_DIR);
+}
+
+fs::path FixturesDir() {
+    return fs::path(QB_FIXTURES);
+}
+
+std::wstring Wide(const std::string& sjis) {
+    if (sjis.empty())
+        return {};
+    int n = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &out[0], n);
+    return out;
+}
+
+ProgramFolder::ProgramFolder() {
+    static int counter = 0;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    path_ = fs::path(temp) /
+            (L"qbtest_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter) + L"_" +
+             std::to_wstring(GetTickCount()));
+    fs::remove_all(path_);
+    fs::copy(BuiltProgramDir(), path_, fs::copy_options::recursive);
+    for (const char* sub : {"qbtemp", "qblog", "ghost", "qbsys", "qbdata"})
+        fs::create_directories(path_ / sub);
+}
+
+ProgramFolder::~ProgramFolder() {
+    std::error_code ignored;
+    // A program that just ended may still hold its files for a moment.
+    for (int i = 0; i < 50 && fs::exists(path_, ignored); ++i) {
+        fs::remove_all(path_, ignored);
+        if (ignored)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void ProgramFolder::Write(const fs::path& relative, const std::string& bytes) const {
+    fs::path target = path_ / relative;
+    fs::create_directories(target.parent_path());
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ProgramFolder::Read(const fs::path& relative) const {
+    std::ifstream in(path_ / relative, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> ProgramFolder::TraceLines() const {
+    std::string bytes = Read("T_Log.txt");
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
+        lines.push_back(bytes.substr(start, p - start));
+    if (start < bytes.size())
+        lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+Process::Process(const fs::path& exe, const std::wstring& arguments, const fs::path& workingDir) {
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring dir = workingDir.empty() ? exe.parent_path().wstring() : workingDir.wstring();
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &startup,
+                        &info_))
+        info_ = PROCESS_INFORMATION{};
+}
+
+Process::~Process() {
+    Kill();
+}
+
+Process::Process(Process&& other) noexcept : info_(other.info_) {
+    other.info_ = PROCESS_INFORMATION{};
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        Kill();
+        info_ = other.info_;
+        other.info_ = PROCESS_INFORMATION{};
+    }
+    return *this;
+}
+
+long Process::WaitExit(std::chrono::milliseconds deadline) {
+    if (!info_.hProcess)
+        return -1;
+    bool ended = WaitUntil([&] { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }, deadline);
+    if (!ended)
+        return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return static_cast<long>(code);
+}
+
+void Process::Kill() {
+    if (!info_.hProcess)
+        return;
+    if (WaitForSingleObject(info_.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+    info_ = PROCESS_INFORMATION{};
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+    auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+namespace {
+struct FindContext {
+    DWORD processId;
+    const wchar_t* className;
+    const wchar_t* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindProc(HWND window, LPARAM param) {
+    auto* context = reinterpret_cast<FindContext*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != context->processId)
+        return TRUE;
+    wchar_t buffer[256];
+    if (context->className) {
+        GetClassNameW(window, buffer, 256);
+        if (wcscmp(buffer, context->className) != 0)
+            return TRUE;
+    }
+    if (context->title) {
+        GetWindowTextW(window, buffer, 256);
+        if (wcscmp(buffer, context->title) != 0)
+            return TRUE;
+    }
+    context->found = window;
+    return FALSE;
+}
+}  // namespace
+
+HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title) {
+    FindContext context{processId, className, title, nullptr};
+    EnumWindows(FindProc, reinterpret_cast<LPARAM>(&context));
+    return context.found;
+}
+
+HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* title,
+                   std::chrono::milliseconds deadline) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindProcessWindow(processId, className, title)) != nullptr; }, deadline);
+    return found;
+}
+
+Process StartQuibbet(const ProgramFolder& folder, const std::wstring& arguments, HWND* window) {
+    Process process(folder / "quibbet.exe", arguments);
+    HWND found = process.started() ? WaitForWindow(process.id(), L"QuibbetClass", L"Quibbet") : nullptr;
+    if (window)
+        *window = found;
+    return process;
+}
+
+MessageBoxInfo WaitForMessageBox(DWORD processId, std::chrono::milliseconds deadline) {
+    MessageBoxInfo info;
+    WaitUntil(
+        [&] {
+            HWND box = FindProcessWindow(processId, L"#32770", nullptr);
+            if (!box || !GetDlgItem(box, 0xFFFF))
+                return false;
+            info.window = box;
+            return true;
+        },
+        deadline);
+    if (info.window) {
+        wchar_t buffer[1024];
+        GetWindowTextW(info.window, buffer, 1024);
+        info.caption = buffer;
+        GetDlgItemTextW(info.window, 0xFFFF, buffer, 1024);
+        info.text = buffer;
+    }
+    return info;
+}
+
+void DismissMessageBox(const MessageBoxInfo& box) {
+    if (HWND ok = GetDlgItem(box.window, IDOK))
+        PostMessageW(ok, BM_CLICK, 0, 0);
+}
+
+}  // namespace harness

@@ -1,0 +1,84 @@
+// End-to-end helpers: a fresh program folder per test, the real quibbet.exe started in
+// it, waiting on conditions with deadlines, and reading what the program leaves behind.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+namespace fs = std::filesystem;
+
+// The folder the build assembled, and the fixtures folder of the source tree.
+fs::path BuiltProgramDir();
+fs::path FixturesDir();
+
+// A fresh copy of the built program folder under the temporary folder, removed again
+// when the object goes away. Files can be added or removed before starting.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const fs::path& relative) const { return path_ / relative; }
+    // Writes bytes (Shift_JIS text or anything else) to a file inside the folder.
+    void Write(const fs::path& relative, const std::string& bytes) const;
+    std::string Read(const fs::path& relative) const;
+    // The trace log split into its lines (CR LF removed); separators are empty strings
+    // and "-----" lines.
+    std::vector<std::string> TraceLines() const;
+
+private:
+    fs::path path_;
+};
+
+// A running program, terminated if the test leaves it running.
+class Process {
+public:
+    Process() = default;
+    Process(const fs::path& exe, const std::wstring& arguments, const fs::path& workingDir = {});
+    ~Process();
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    bool started() const { return info_.hProcess != nullptr; }
+    DWORD id() const { return info_.dwProcessId; }
+    // Exit code once it has ended within the deadline; -1 if it is still running.
+    long WaitExit(std::chrono::milliseconds deadline = std::chrono::seconds(20));
+    void Kill();
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// Pumps this thread's messages while polling the condition every 20 ms.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = std::chrono::seconds(20));
+
+// The top-level window of the given class and title that belongs to the process.
+HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title);
+HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* title,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(20));
+
+// Starts quibbet.exe in the folder and waits for its main window.
+Process StartQuibbet(const ProgramFolder& folder, const std::wstring& arguments, HWND* window);
+
+struct MessageBoxInfo {
+    HWND window = nullptr;
+    std::wstring caption;
+    std::wstring text;
+};
+// Waits for a message box (class #32770 with a static text child 0xFFFF) of the process.
+MessageBoxInfo WaitForMessageBox(DWORD processId, std::chrono::milliseconds deadline = std::chrono::seconds(20));
+// Presses its OK button.
+void DismissMessageBox(const MessageBoxInfo& box);
+
+// Shift_JIS bytes to UTF-16 (code page 932), for comparing window texts.
+std::wstring Wide(const std::string& sjis);
+
+}  // namespace harness
