@@ -1,7 +1,10 @@
-// The settings that carry over between runs (qbstatus.txt).
+// The settings that carry over between runs (qbstatus.txt) and how often each ghost has
+// been booted (qbboottimes.txt).
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 enum class LogFormat : uint8_t { Jpg, Png };
 
@@ -15,3 +18,21 @@ struct Settings {
 };
 
 extern Settings settings;
+
+// Ghost name -> boots so far. std::string orders by unsigned bytes, shorter prefix first.
+extern std::map<std::string, int32_t> ghostBootCounts;
+
+// Reads qbstatus.txt into `settings` and hands back the ghost to boot (empty when the file
+// names none). False, after E0000, when the file cannot be opened; the defaults stay.
+bool ReadSettings(std::string& ghostName);
+// Rewrites qbstatus.txt with the running ghost's name and the settings.
+void WriteSettings();
+// Refills ghostBootCounts from qbboottimes.txt (empty when the file is missing).
+void ReadBootCounts();
+void WriteBootCounts();
+
+// The pure halves of the readers and writers, over a file's bytes.
+void ApplySettingsText(const std::string& bytes, std::string& ghostName);
+std::string FormatSettingsText(const std::string& ghostName);
+void ParseBootCounts(const std::string& bytes, std::map<std::string, int32_t>& counts);
+std::string FormatBootCounts(const std::map<std::string, int32_t>& counts);
