@@ -1,0 +1,143 @@
+#include "ghosts/shell_loader.h"
+
+#include <cstring>
+
+#include "frame/errors.h"
+#include "frame/frame.h"
+#include "frame/line_reader.h"
+#include "frame/text.h"
+#include "ghosts/ghost_catalogue.h"
+#include "platform/find_files.h"
+#include "window/surface_mask.h"
+
+void (*unloadGhostAfterShellFailure)() = ReleaseSurfaces;
+
+namespace {
+
+const char kSurfacePrefix[] = "surface";
+constexpr size_t kSurfacePrefixLength = 7;
+
+bool BeginsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+void ReleaseEntry(SurfaceImage& entry) {
+    if (entry.image)
+        FreeImage(entry.image);
+    if (entry.mask)
+        FreeImage(entry.mask);
+    entry = SurfaceImage{};
+}
+
+void RemoveSurface(const std::string& id) {
+    auto it = surfaceImages.find(id);
+    if (it == surfaceImages.end())
+        return;
+    ReleaseEntry(it->second);
+    surfaceImages.erase(it);
+}
+
+// element<n>,<method>,surface<id>.<ext>,<x>,<y>
+bool ReadElementLine(const std::string& line, SurfaceElement& element) {
+    std::vector<std::string> fields = SplitLineFields(line, 5);
+    if (fields.size() < 5 || !BeginsWith(fields[2], kSurfacePrefix))
+        return false;
+    size_t dot = FindSingleByte(fields[2], ".", kSurfacePrefixLength);
+    if (dot == std::string::npos)
+        return false;
+    std::string id = StripLeadingZeros(fields[2].substr(kSurfacePrefixLength, dot - kSurfacePrefixLength));
+    element = {id, TextToInt(fields[3]), TextToInt(fields[4])};
+    return true;
+}
+
+// collision<n>,<left>,<top>,<right>,<bottom>,<name>
+bool ReadCollisionLine(const std::string& line, CollisionArea& area) {
+    std::vector<std::string> fields = SplitLineFields(line, 6);
+    if (fields.size() < 6 || fields[5].empty())
+        return false;
+    area = {fields[5], TextToInt(fields[1]), TextToInt(fields[2]), TextToInt(fields[3]), TextToInt(fields[4])};
+    return true;
+}
+
+}  // namespace
+
+std::string StripLeadingZeros(const std::string& text) {
+    size_t first = text.find_first_not_of('0');
+    return first == std::string::npos ? "0" : text.substr(first);
+}
+
+std::string SurfaceIdFromFileName(const std::string& fileName) {
+    if (fileName.size() <= kSurfacePrefixLength + 4)
+        return "0";
+    return StripLeadingZeros(fileName.substr(kSurfacePrefixLength, fileName.size() - kSurfacePrefixLength - 4));
+}
+
+void ParseSurfacesText(const std::string& bytes, std::map<std::string, std::vector<SurfaceElement>>& elements,
+                       std::map<std::string, std::vector<CollisionArea>>& collisions) {
+    std::string key;      // the open block's surface key, exactly as written; empty outside
+    bool braced = false;  // the block's "{" has been seen
+    LineReader reader(bytes);
+    std::string line;
+    while (reader.Next(line)) {
+        if (line.empty())
+            continue;
+        if (key.empty()) {
+            if (BeginsWith(line, kSurfacePrefix))
+                key = line.substr(kSurfacePrefixLength);
+            continue;
+        }
+        if (line == "{" && !braced) {
+            braced = true;
+        } else if (line == "}") {
+            braced = false;
+            key.clear();
+        } else if (BeginsWith(line, "element")) {
+            SurfaceElement element;
+            if (ReadElementLine(line, element))
+                elements[key].push_back(std::move(element));
+        } else if (BeginsWith(line, "collision")) {
+            CollisionArea area;
+            if (ReadCollisionLine(line, area))
+                collisions[key].push_back(std::move(area));
+        }
+    }
+}
+
+void ReleaseSurfaces() {
+    for (auto& [id, entry] : surfaceImages)
+        ReleaseEntry(entry);
+    surfaceImages.clear();
+    surfaceElements.clear();
+    surfaceCollisions.clear();
+}
+
+bool LoadShell() {
+    ReleaseSurfaces();
+    std::string shellFolder = programFolder + "ghost\\" + currentGhost.dirName + "\\shell\\" + currentShellDir;
+    for (const FoundFile& file : FindFiles(shellFolder + "\\surface*.png")) {
+        if (file.isDirectory)
+            continue;
+        std::string path = shellFolder + "\\" + file.name;
+        std::string id = SurfaceIdFromFileName(file.name);
+        ImageHandle image = LoadImageGuarded(path);
+        // A later file for the same id replaces an earlier one, also when it fails to load.
+        RemoveSurface(id);
+        if (!image)
+            continue;
+        SurfaceImage& entry = surfaceImages[id];
+        entry.image = image;
+        BuildSurfaceMask(entry, path);
+    }
+    // A shell whose pictures are all broken is as unusable as one without pictures: the
+    // ghost would run with nothing to draw.
+    if (surfaceImages.empty()) {
+        ReportError(currentGhost.name, "E0029:シェル読み込みに失敗しました。");
+        unloadGhostAfterShellFailure();
+        return false;
+    }
+
+    std::string bytes;
+    if (ReadSmallTextFile(shellFolder + "\\surfaces.txt", bytes))
+        ParseSurfacesText(bytes, surfaceElements, surfaceCollisions);
+    return true;
+}
