@@ -9,6 +9,7 @@
 #include "frame/settings.h"
 #include "frame/text.h"
 #include "frame/trace.h"
+#include "ghosts/ghost_catalogue.h"
 #include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 #include "resources/resource.h"
@@ -91,11 +92,15 @@ bool Initialise(const std::string& commandLine) {
     Trace("効果音ロード完了");
     LoadBackgrounds();
     Trace("背景ロード完了");
+    ListInstalledGhosts();
     return true;
 }
 
 void Shutdown() {
     CloseCompanionWindows();
+    WriteBootCounts();
+    WriteSettings();  // it records the running ghost's name, so before the ghost is unloaded
+    ghostList.clear();
     ReleaseMedia();
 }
 
