@@ -68,11 +68,8 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64" AND BUILD_TESTING)
     target_link_libraries(wine_tests qbwin gtest gtest_main)
     target_link_options(wine_tests PRIVATE -mconsole)
     add_dependencies(wine_tests program_folder)
-    file(TO_NATIVE_PATH "Z:${QB_PROGRAM_DIR}" _programDirWin)
-    file(TO_NATIVE_PATH "Z:${PROJECT_SOURCE_DIR}/tests/fixtures" _fixturesWin)
-    string(REPLACE "/" "\\\\" _programDirWin "${_programDirWin}")
-    string(REPLACE "/" "\\\\" _fixturesWin "${_fixturesWin}")
-    target_compile_definitions(wine_tests PRIVATE QB_PROGRAM_DIR="${_programDirWin}" QB_FIXTURES="${_fixturesWin}")
+    # Unix paths seen through Wine's Z: drive; the tests turn the slashes round.
+    target_compile_definitions(wine_tests PRIVATE QB_PROGRAM_DIR="Z:${QB_PROGRAM_DIR}" QB_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures")
     gtest_discover_tests(wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
     # The same locale-independent cases again on a non-Japanese system.
     add_test(NAME wine_tests_C_locale COMMAND wine_tests --gtest_filter=*AnyLocale*)

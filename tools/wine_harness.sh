@@ -39,17 +39,22 @@ done
 export DISPLAY=":$(head -n1 "$display_file")"
 rm -f "$display_file"
 
-wineserver -f -p &
+wineserver -f -p </dev/null >/dev/null 2>&1 &
 server_pid=$!
 
 if [[ ! -f $WINEPREFIX/.quibbet-ready ]]; then
     echo "Initialising the Wine prefix in $WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
+    wineboot -i </dev/null >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ ゴシック' /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
     touch "$WINEPREFIX/.quibbet-ready"
 fi
+
+# The first Wine program of a server starts the system processes (services, explorer),
+# which live as long as the server and keep the standard handles they inherited. Start
+# them here with none, so a test runner reading a program's output is never kept waiting.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 "$@"

@@ -7,11 +7,11 @@
 namespace harness {
 
 fs::path BuiltProgramDir() {
-    return fs::path(QB_PROGRAM_DIR);
+    return fs::path(QB_PROGRAM_DIR).make_preferred();
 }
 
 fs::path FixturesDir() {
-    return fs::path(QB_FIXTURES);
+    return fs::path(QB_FIXTURES).make_preferred();
 }
 
 std::wstring Wide(const std::string& sjis) {
