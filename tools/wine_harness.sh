@@ -2,6 +2,8 @@
 # Runs a command with a ready Wine: one Xvfb, one prefix initialised once and kept under
 # the build folder, one persistent wineserver. Stops exactly what it started.
 # Usage: tools/wine_harness.sh BUILD_DIR COMMAND...
+# QB_DISPLAY: use this X display instead of starting Xvfb. QB_DISPLAY_FILE: write the
+# display used into this file.
 set -euo pipefail
 build=$(realpath "$1")
 shift
@@ -29,15 +31,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display_file=$(mktemp)
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $display_file ]] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$display_file")"
-rm -f "$display_file"
+if [[ -n ${QB_DISPLAY:-} ]]; then
+    # Show the programs on the given display instead of a virtual screen.
+    export DISPLAY=$QB_DISPLAY
+else
+    display_file=$(mktemp)
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$display_file" </dev/null >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [[ -s $display_file ]] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$display_file")"
+    rm -f "$display_file"
+fi
+if [[ -n ${QB_DISPLAY_FILE:-} ]]; then
+    echo "$DISPLAY" >"$QB_DISPLAY_FILE"
+fi
 
 wineserver -f -p </dev/null >/dev/null 2>&1 &
 server_pid=$!
