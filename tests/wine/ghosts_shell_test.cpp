@@ -1,0 +1,184 @@
+// Shell loading and surface drawing on Windows: the real file enumeration (case-insensitive
+// patterns), wide paths, GDI raster operations and the E0029 box.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+
+#include "frame/frame.h"
+#include "ghosts/ghost_catalogue.h"
+#include "ghosts/shell_loader.h"
+#include "ghosts/surface_store.h"
+#include "platform/scoped_win.h"
+#include "platform/wide_win.h"
+#include "window/surface_draw_win.h"
+
+namespace {
+
+const uint32_t kWhite = 0xFFFFFF;
+
+class ShellOnWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        programFolder = std::string(QB_FIXTURES) + "\\ghosts\\";
+        currentGhost = GhostInfo{};
+        currentGhost.name = "Alice";
+        currentGhost.dirName = "alice";
+        liveBefore_ = CountLiveImages();
+    }
+    void TearDown() override {
+        ReleaseSurfaces();
+        EXPECT_EQ(CountLiveImages(), liveBefore_);
+        programFolder.clear();
+        currentGhost = GhostInfo{};
+    }
+    std::vector<std::string> Ids() const {
+        std::vector<std::string> ids;
+        for (const auto& [id, entry] : surfaceImages)
+            ids.push_back(id);
+        return ids;
+    }
+    size_t liveBefore_ = 0;
+};
+
+// A 24-bit DIB section filled with one colour, selected into a memory DC.
+class ColouredDc {
+public:
+    ColouredDc(int width, int height, COLORREF colour) : dc_(CreateCompatibleDC(nullptr)) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        old_ = SelectObject(dc_.get(), bitmap_.get());
+        RECT all{0, 0, width, height};
+        ScopedBrush brush(CreateSolidBrush(colour));
+        FillRect(dc_.get(), &all, brush.get());
+    }
+    ~ColouredDc() { SelectObject(dc_.get(), old_); }
+    HDC get() const { return dc_.get(); }
+    COLORREF At(int x, int y) const { return GetPixel(dc_.get(), x, y); }
+
+private:
+    ScopedMemoryDc dc_;
+    ScopedBitmap bitmap_;
+    HGDIOBJ old_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ShellOnWindows, LoadsIdsMasksAndTables) {
+    currentShellDir = "master";
+    ASSERT_TRUE(LoadShell());
+    // SURFACE17.PNG matches the pattern as the file system matches it: without regard to case.
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"0", "1", "10", "11", "12", "15", "17", "2", "3", "4", "5", "6", "7",
+                                               "8", "9"}));
+    EXPECT_EQ(surfaceImages["3"].topRow, 2);
+    EXPECT_EQ(surfaceImages["10"].topRow, 3);  // from surface0010.pna
+    EXPECT_EQ(GetImagePixel(surfaceImages["10"].mask, 0, 2), 0x9B9B9Bu);
+    EXPECT_EQ(surfaceImages["11"].topRow, 2);  // alpha file of another size: key-colour mask
+    EXPECT_EQ(GetImagePixel(surfaceImages["3"].mask, 3, 4), kWhite);
+    EXPECT_EQ(surfaceImages["3"].width, 8);
+    ASSERT_EQ(surfaceCollisions["0"].size(), 1u);
+    EXPECT_EQ(surfaceCollisions["0"][0].name, "Head");
+    EXPECT_EQ(surfaceCollisions["0010"][0].name, "顔");
+    ASSERT_EQ(surfaceElements["0"].size(), 1u);
+    EXPECT_EQ(surfaceElements["0"][0].surfaceId, "100");
+    EXPECT_EQ(surfaceElements["0"][0].x, 10);
+    EXPECT_EQ(surfaceElements["0"][0].y, 20);
+
+    currentShellDir = "winter";
+    ASSERT_TRUE(LoadShell());
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(surfaceCollisions.empty());
+    EXPECT_TRUE(surfaceElements.empty());
+    EXPECT_EQ(CountLiveImages(), liveBefore_ + 12);
+}
+
+TEST_F(ShellOnWindows, DrawSurfaceKeepsTheBackgroundWhereTransparent) {
+    currentShellDir = "master";
+    ASSERT_TRUE(LoadShell());
+    const COLORREF background = RGB(200, 180, 60);
+    const COLORREF figure = RGB(30, 0, 200);  // surface3's figure colour
+
+    ColouredDc same(8, 8, background);
+    DrawSurface(same.get(), 0, 0, 8, 8, "3");
+    EXPECT_EQ(same.At(0, 0), background);
+    EXPECT_EQ(same.At(3, 4), background);  // the key-colour hole inside the figure
+    EXPECT_EQ(same.At(2, 2), figure);
+    EXPECT_EQ(same.At(5, 7), figure);
+
+    // Stretched to twice the size, at an offset: mask and picture scale alike.
+    ColouredDc doubled(20, 20, background);
+    DrawSurface(doubled.get(), 2, 2, 16, 16, "3");
+    EXPECT_EQ(doubled.At(1, 1), background);
+    EXPECT_EQ(doubled.At(2 + 4, 2 + 4), figure);
+    EXPECT_EQ(doubled.At(2 + 11, 2 + 15), figure);
+    EXPECT_EQ(doubled.At(2 + 7, 2 + 9), background);  // the hole, doubled
+    EXPECT_EQ(doubled.At(2 + 14, 2 + 8), background);
+
+    // An alpha of 100 (grey 155 in the mask) darkens the background where the picture is black.
+    ColouredDc alpha(8, 8, background);
+    DrawSurface(alpha.get(), 0, 0, 8, 8, "10");
+    EXPECT_EQ(alpha.At(0, 0), background);
+    EXPECT_EQ(alpha.At(0, 2), RGB(200 & 155, 180 & 155, 60 & 155));
+    EXPECT_EQ(alpha.At(0, 5), RGB(0, 0, 0));
+    EXPECT_EQ(alpha.At(2, 5), RGB(100, 0, 200));
+
+    ColouredDc untouched(4, 4, background);
+    DrawSurface(untouched.get(), 0, 0, 4, 4, "404");  // an id the store does not hold draws nothing
+    EXPECT_EQ(untouched.At(1, 1), background);
+}
+
+namespace {
+
+struct FoundBox {
+    HWND window = nullptr;
+    std::wstring caption, text;
+};
+
+BOOL CALLBACK FindOwnBox(HWND window, LPARAM param) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (process != GetCurrentProcessId() || std::wstring(className) != L"#32770" || !IsWindowVisible(window))
+        return TRUE;
+    auto* found = reinterpret_cast<FoundBox*>(param);
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    found->caption = text;
+    GetDlgItemTextW(window, 0xFFFF, text, 256);
+    found->text = text;
+    found->window = window;
+    return FALSE;
+}
+
+}  // namespace
+
+TEST_F(ShellOnWindows, ShellWithoutPicturesShowsE0029AndUnloads) {
+    static int unloads;
+    unloads = 0;
+    auto previous = unloadGhostAfterShellFailure;
+    unloadGhostAfterShellFailure = [] { ++unloads; };
+    currentShellDir = "nosurface";
+    bool result = true;
+    std::thread loader([&] { result = LoadShell(); });  // the box is modal: it blocks the loader's thread
+    FoundBox box;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !box.window && std::chrono::steady_clock::now() < deadline; Sleep(20))
+        EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&box));
+    ASSERT_NE(box.window, nullptr) << "no error box appeared";
+    EXPECT_EQ(box.caption, ToWide("エラー - Alice"));
+    EXPECT_EQ(box.text, ToWide("E0029:シェル読み込みに失敗しました。"));
+    PostMessageW(GetDlgItem(box.window, IDOK), BM_CLICK, 0, 0);
+    loader.join();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(unloads, 1);
+    unloadGhostAfterShellFailure = previous;
+}
