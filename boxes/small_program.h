@@ -24,8 +24,7 @@ inline std::wstring ToWide(const std::string& sjis) {
 inline std::string FromWide(const std::wstring& wide) {
     if (wide.empty())
         return std::string();
-    const int n =
-        WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string sjis(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), &sjis[0], n, nullptr, nullptr);
     return sjis;
@@ -40,7 +39,7 @@ inline std::wstring WindowText(HWND window) {
 // The program icon, big and small. Icons from LoadImage without LR_SHARED belong to us;
 // this holder destroys them when the dialog is gone.
 class ProgramIcons {
-public:
+  public:
     explicit ProgramIcons(HINSTANCE instance)
         : big_(Load(instance, GetSystemMetrics(SM_CXICON))), small_(Load(instance, GetSystemMetrics(SM_CXSMICON))) {}
     ~ProgramIcons() {
@@ -74,7 +73,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static HICON Load(HINSTANCE instance, int size) {
         return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON, size, size, 0));
     }

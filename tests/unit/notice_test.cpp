@@ -10,12 +10,12 @@ TEST(PrepareNotice, TurnsBackslashNIntoLineBreaksOnlyAtWholeCharacters) {
         {"Quibbet 起動中です...\\n\\nゴースト / 作者", "Quibbet 起動中です...\r\n\r\nゴースト / 作者"},
         {"", ""},
         {"\\n", "\r\n"},
-        {"a\\\\n", "a\\\r\n"},         // the second backslash starts the pair
-        {"\\", "\\"},                   // a lone backslash at the end
-        {"表n", "表n"},                 // 0x95 0x5C is one character, not a backslash
+        {"a\\\\n", "a\\\r\n"},  // the second backslash starts the pair
+        {"\\", "\\"},           // a lone backslash at the end
+        {"表n", "表n"},         // 0x95 0x5C is one character, not a backslash
         {"ソ\\n", "ソ\r\n"},
-        {"ｶ\\n", "ｶ\r\n"},               // a half-width kana is a one-byte character
-        {"\\N", "\\N"},                 // case-sensitive
+        {"ｶ\\n", "ｶ\r\n"},  // a half-width kana is a one-byte character
+        {"\\N", "\\N"},     // case-sensitive
     };
     for (const Case& c : cases)
         EXPECT_EQ(PrepareNotice(c.commandLine), c.expected) << c.commandLine;

@@ -103,8 +103,8 @@ TEST(Backgrounds, EachEffectHasItsShape) {
 
     for (const char* name : {"happy", "gather", "fall", "flash", "horzline"}) {
         const double ink = Ink(RenderBackground(name, n), n, 0, 0, n, n);
-        EXPECT_GT(ink, 0.02) << name;   // visible
-        EXPECT_LT(ink, 0.40) << name;   // light enough for characters and balloons on top
+        EXPECT_GT(ink, 0.02) << name;  // visible
+        EXPECT_LT(ink, 0.40) << name;  // light enough for characters and balloons on top
     }
 
     // Concentration lines and the flash leave the centre clear; the lines reach the
@@ -114,7 +114,8 @@ TEST(Backgrounds, EachEffectHasItsShape) {
     EXPECT_GT(Ink(gather, n, 0, 0, n / 10, n), 0.2);
     const auto flash = RenderBackground("flash", n);
     EXPECT_LT(Ink(flash, n, n * 9 / 20, n * 9 / 20, n * 11 / 20, n * 11 / 20), 0.01);
-    EXPECT_GT(Ink(flash, n, n / 4, n * 9 / 20, n / 3, n * 11 / 20), 2 * Ink(flash, n, 0, n * 9 / 20, n / 12, n * 11 / 20));
+    EXPECT_GT(Ink(flash, n, n / 4, n * 9 / 20, n / 3, n * 11 / 20),
+              2 * Ink(flash, n, 0, n * 9 / 20, n / 12, n * 11 / 20));
 
     // Gloom hangs from the top; speed lines run across.
     const auto fall = RenderBackground("fall", n);

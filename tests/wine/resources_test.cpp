@@ -12,7 +12,8 @@ using namespace harness;
 namespace {
 
 struct Module {
-    HMODULE handle = LoadLibraryExW((BuiltProgramDir() / "quibbet.exe").c_str(), nullptr,
+    HMODULE handle = LoadLibraryExW((BuiltProgramDir() / "quibbet.exe").c_str(),
+                                    nullptr,
                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ~Module() {
         if (handle)

@@ -62,9 +62,8 @@ OwnedWindow CreateTestDialog(const wchar_t* title) {
         words.push_back(static_cast<WORD>(*c));
     words.push_back(0);
     words.push_back(0);  // padding
-    return OwnedWindow(CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                                  reinterpret_cast<DLGTEMPLATE*>(words.data()), nullptr,
-                                                  ClosingDialogProc, 0));
+    return OwnedWindow(CreateDialogIndirectParamW(
+        GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(words.data()), nullptr, ClosingDialogProc, 0));
 }
 
 // A plain window: the default procedure destroys it on the close message, so a wrong
@@ -195,8 +194,8 @@ TEST(CompanionBoxes, DeliverTheirExactShiftJisBytesAnyLocale) {
     } cases[] = {
         {"script.exe", L"", L"QUIBBET/script", L"\\0こんにちは、表示です。\r\n\\e",
          std::string("__ScRiPt__BoX__\x01") + "\\0こんにちは、表示です。\r\n\\e", false},
-        {"communicate.exe", L"", L"QUIBBET/communicate", L"ソフトｶﾅ", std::string("__CoMmUnIcAtE__bOx__\x01") + "ソフトｶﾅ",
-         true},
+        {"communicate.exe", L"", L"QUIBBET/communicate", L"ソフトｶﾅ",
+         std::string("__CoMmUnIcAtE__bOx__\x01") + "ソフトｶﾅ", true},
         {"input.exe", L"OnTestInput", L"QUIBBET/input", L"答え", std::string("OnTestInput\x01") + "答え", true},
     };
     for (const Case& c : cases) {

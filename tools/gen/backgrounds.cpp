@@ -12,12 +12,12 @@ const int kSamples = 4;  // 4 x 4 samples per pixel: smooth edges on thin lines
 // Uniform in [0, 1) straight from the engine, so the pictures do not depend on how a
 // standard library implements its distributions.
 class Dice {
-public:
+  public:
     explicit Dice(uint32_t seed) : engine_(seed) {}
     double Unit() { return engine_() / 4294967296.0; }
     double Between(double low, double high) { return low + (high - low) * Unit(); }
 
-private:
+  private:
     std::mt19937 engine_;
 };
 
@@ -146,7 +146,8 @@ void DrawHappy(InkCanvas& c, Dice& dice) {
             c.Disc(centre, radius * 0.27, false);
         } else if (kind < 0.85) {
             c.Fill(Sparkle(centre, radius, 0.28), true);
-            c.Fill(Sparkle(centre, radius - stroke * 2.2, 0.28 * (radius - stroke * 4) / (radius - stroke * 2.2)), false);
+            c.Fill(Sparkle(centre, radius - stroke * 2.2, 0.28 * (radius - stroke * 4) / (radius - stroke * 2.2)),
+                   false);
             c.Disc(Polar(centre, -M_PI / 4, radius * 0.9), radius * 0.1, true);
         } else {
             c.Disc(centre, radius * 0.45 + stroke, true);
@@ -178,12 +179,8 @@ std::vector<uint8_t> RenderBackground(const std::string& name, int size) {
         uint32_t seed;
         void (*draw)(InkCanvas&, Dice&);
     } painters[] = {
-        {"none", 0, nullptr},
-        {"happy", 0x48415050, DrawHappy},
-        {"gather", 0x47415448, DrawGather},
-        {"fall", 0x46414C4C, DrawFall},
-        {"flash", 0x464C5348, DrawFlash},
-        {"horzline", 0x484F525A, DrawHorzline},
+        {"none", 0, nullptr},           {"happy", 0x48415050, DrawHappy}, {"gather", 0x47415448, DrawGather},
+        {"fall", 0x46414C4C, DrawFall}, {"flash", 0x464C5348, DrawFlash}, {"horzline", 0x484F525A, DrawHorzline},
     };
     for (const Painter& p : painters) {
         if (name != p.name)

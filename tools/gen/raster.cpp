@@ -4,7 +4,9 @@
 #include <cmath>
 
 InkCanvas::InkCanvas(int width, int height, int samples)
-    : width_(width), height_(height), samples_(samples),
+    : width_(width),
+      height_(height),
+      samples_(samples),
       cells_(static_cast<size_t>(width) * samples * height * samples, 0) {}
 
 void InkCanvas::Fill(const std::vector<Point>& polygon, bool ink) {

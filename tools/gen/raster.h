@@ -10,7 +10,7 @@ struct Point {
 };
 
 class InkCanvas {
-public:
+  public:
     // `samples` per axis: each output pixel averages samples x samples points.
     InkCanvas(int width, int height, int samples);
 
@@ -28,7 +28,7 @@ public:
     // One grey byte per pixel, rows top to bottom: 255 paper, 0 full ink.
     std::vector<uint8_t> Resolve() const;
 
-private:
+  private:
     int width_, height_, samples_;
     std::vector<uint8_t> cells_;  // one byte per sample, 1 = ink
 };

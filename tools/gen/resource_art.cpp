@@ -9,9 +9,9 @@ namespace {
 // The 16-colour sheet uses the standard VGA palette, so the bitmap converts to any
 // screen depth without dithering.
 const std::vector<Rgb> kVgaPalette = {
-    {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 enum : uint8_t { kBtnBlack = 0, kBtnLightGrey = 7, kBtnGrey = 8, kBtnRed = 9, kBtnWhite = 15 };
 
@@ -93,7 +93,7 @@ enum : uint8_t {
 
 std::vector<Rgb> ShadowPalette() {
     auto grey = [](uint8_t v) { return Rgb{v, v, v}; };
-    std::vector<Rgb> p = {grey(0),    grey(0x04), grey(0x77), grey(0x86), grey(0x96), grey(0xB2), grey(0xC0),
+    std::vector<Rgb> p = {grey(0),    grey(0x04), grey(0x77), grey(0x86), grey(0x96), grey(0xB2),    grey(0xC0),
                           grey(0xCC), grey(0xD7), grey(0xE3), grey(0xF1), grey(0xFF), {0, 255, 255}, {204, 236, 255}};
     return p;
 }
@@ -160,8 +160,7 @@ void DrawArrow(IndexedImage& sheet) {
             if (inDash(x, y)) {
                 colour = kShCyan;
             } else if (inArrow(x, y)) {
-                const bool edge =
-                    !inArrow(x - 1, y) || !inArrow(x + 1, y) || !inArrow(x, y - 1) || !inArrow(x, y + 1);
+                const bool edge = !inArrow(x - 1, y) || !inArrow(x + 1, y) || !inArrow(x, y - 1) || !inArrow(x, y + 1);
                 colour = edge ? kShCyan : kShWhite;
             } else {
                 covered = false;
@@ -195,7 +194,7 @@ bool InTriangle(double x, double y, double ax, double ay, double bx, double by, 
     const double d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by);
     const double d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy);
     const double d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay);
-    const bool negative = d1 < 0 || d2 < 0 || d3 < 0, positive = d1 > 0 || d2 > 0 || d3 > 0;
+    const bool negative = d1 < 0 || d2 < 0 || d3<0, positive = d1> 0 || d2 > 0 || d3 > 0;
     return !(negative && positive);
 }
 
@@ -207,10 +206,10 @@ std::vector<Shape> IconScene(int size) {
     s.push_back({[](double x, double y) { return InRect(x, y, 0.10, 0.04, 0.80, 0.96); }, 0, 0, 0});
     s.push_back({[=](double x, double y) { return InRect(x, y, 0.10 + line, 0.04 + line, 0.80 - line, 0.96 - line); },
                  255, 255, 255});
-    s.push_back({[=](double x, double y) { return InRect(x, y, 0.10, 0.42 - line / 2, 0.80, 0.42 + line / 2); }, 0, 0,
-                 0});
-    s.push_back({[=](double x, double y) { return InRect(x, y, 0.47 - line / 2, 0.04, 0.47 + line / 2, 0.42); }, 0, 0,
-                 0});
+    s.push_back(
+        {[=](double x, double y) { return InRect(x, y, 0.10, 0.42 - line / 2, 0.80, 0.42 + line / 2); }, 0, 0, 0});
+    s.push_back(
+        {[=](double x, double y) { return InRect(x, y, 0.47 - line / 2, 0.04, 0.47 + line / 2, 0.42); }, 0, 0, 0});
     // A speech balloon in the link-tint blue over the lower right, its tail to the left.
     const double cx = 0.60, cy = 0.70, rx = 0.36, ry = 0.23;
     auto tail = [](double x, double y, double grow) {

@@ -65,7 +65,8 @@ void PageTurn(Samples& out) {
         // The flap: a short muffled thump near the end.
         const double landing = t - 0.78 * length;
         if (landing > 0)
-            out[i] += 0.35 * std::exp(-landing / 0.025) * std::sin(2 * M_PI * 95 * landing) * std::min(1.0, landing / 0.003);
+            out[i] +=
+                0.35 * std::exp(-landing / 0.025) * std::sin(2 * M_PI * 95 * landing) * std::min(1.0, landing / 0.003);
     }
 }
 
