@@ -1,0 +1,9 @@
+# Windows benchmark programs: plain timing loops run under Wine (the x86_64 build is the one
+# whose speed counts). Not a test: run them by hand, e.g.
+#   tools/wine_harness.sh build/win64 wine build/win64/shell_bench_win.exe
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    add_executable(shell_bench_win ${CMAKE_CURRENT_LIST_DIR}/shell_bench_win.cpp)
+    target_include_directories(shell_bench_win PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    target_link_libraries(shell_bench_win qbwin)
+    target_link_options(shell_bench_win PRIVATE -mconsole)
+endif()
