@@ -20,12 +20,20 @@ target_include_directories(qbgen PUBLIC ${PROJECT_SOURCE_DIR}/tools/gen)
 target_include_directories(qbgen SYSTEM PRIVATE /usr/include/stb)
 target_compile_options(qbgen PRIVATE -O2)
 
+# The sample ghost's SHIORI module: its pure core (dictionary, requests) is tested here;
+# the DLL around it is built by the Windows trees (sample/win_targets.cmake).
+file(GLOB QB_SAMPLE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sample/*.cpp)
+list(FILTER QB_SAMPLE_SOURCES EXCLUDE REGEX "_win\\.cpp$")
+add_library(samplecore STATIC ${QB_SAMPLE_SOURCES})
+target_include_directories(samplecore PUBLIC ${PROJECT_SOURCE_DIR}/sample)
+
 find_package(GTest REQUIRED)
 include(GoogleTest)
 file(GLOB QB_UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${QB_UNIT_TESTS})
-target_link_libraries(unit_tests qbcore qbgen GTest::gtest_main)
-target_compile_definitions(unit_tests PRIVATE QB_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+target_link_libraries(unit_tests qbcore qbgen samplecore GTest::gtest_main)
+target_compile_definitions(unit_tests PRIVATE QB_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    QB_SAMPLE="${PROJECT_SOURCE_DIR}/sample")
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
 # Fuzz targets: with QB_FUZZ they link libFuzzer; otherwise each becomes a small program
