@@ -1,6 +1,7 @@
 #include "comic/preprocess.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "comic/url_check.h"
 #include "frame/text.h"
@@ -18,15 +19,47 @@ const char kCommunicateBoxMarker[] = "\\`opencommunicatebox";
 const char kBrowserMarker[] = "\\`openbrowser[";
 const char kShellChangeTag[] = "\\![change,shell,";
 
+// A plain byte search, comparing the bytes behind a first-byte hit inline.
+size_t FindTag(const std::string& text, const std::string& tag, size_t from = 0) {
+    const char* data = text.data();
+    const size_t n = text.size();
+    const size_t m = tag.size();
+    while (m != 0 && from + m <= n) {
+        const void* found = std::memchr(data + from, tag[0], n - m + 1 - from);
+        if (!found)
+            break;
+        size_t p = static_cast<size_t>(static_cast<const char*>(found) - data);
+        size_t k = 1;
+        while (k < m && data[p + k] == tag[k])
+            ++k;
+        if (k == m)
+            return p;
+        from = p + 1;
+    }
+    return std::string::npos;
+}
+
+// Whether `out` ends with `tag`; the last byte is looked at first, as it rarely matches.
+bool EndsWith(const std::string& out, const std::string& tag) {
+    const size_t n = tag.size();
+    if (out.size() < n || out.back() != tag.back())
+        return false;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        if (out[out.size() - n + k] != tag[k])
+            return false;
+    }
+    return true;
+}
+
 // Search from the start, replace each hit, resume right after the inserted text.
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
-    size_t hit = text.find(from);
+    size_t hit = FindTag(text, from);
     if (hit == std::string::npos)
         return text;
     std::string out;
     out.reserve(text.size());
     size_t pos = 0;
-    for (; hit != std::string::npos; hit = text.find(from, pos)) {
+    for (; hit != std::string::npos; hit = FindTag(text, from, pos)) {
         out.append(text, pos, hit - pos);
         out += to;
         pos = hit + from.size();
@@ -46,7 +79,7 @@ std::string FirstField(const std::string& argument) {
 // what lies between and removes the tag through the "]". False, and the text untouched,
 // when there is no tag or no "]".
 bool TakeFirstCommand(std::string& text, const std::string& tag, std::string* argument, bool firstFieldOnly) {
-    size_t start = text.find(tag);
+    size_t start = FindTag(text, tag);
     if (start == std::string::npos)
         return false;
     size_t argStart = start + tag.size();
@@ -67,7 +100,7 @@ std::string RewriteChoices(const std::string& text) {
     size_t pos = 0;
     size_t boundary = 0;  // a character boundary at or before every later search start
     for (;;) {
-        size_t hit = text.find("\\q[", pos);
+        size_t hit = FindTag(text, "\\q[", pos);
         if (hit == std::string::npos)
             break;
         size_t contentStart = hit + 3;
@@ -108,14 +141,14 @@ std::string RewriteChoices(const std::string& text) {
 // with its only backslash, so an occurrence can only end at the byte just appended.
 // With keepBeforeBracket, a tag followed by "[" stays for the removal with argument.
 std::string RemoveTagText(const std::string& text, const std::string& tag, bool keepBeforeBracket) {
-    if (text.find(tag) == std::string::npos)
+    if (FindTag(text, tag) == std::string::npos)
         return text;
     std::string out;
     out.reserve(text.size());
     const size_t n = tag.size();
     for (size_t i = 0; i < text.size(); ++i) {
         out.push_back(text[i]);
-        if (out.size() >= n && out.compare(out.size() - n, n, tag) == 0) {
+        if (EndsWith(out, tag)) {
             if (keepBeforeBracket && i + 1 < text.size() && text[i + 1] == '[')
                 continue;
             out.resize(out.size() - n);
@@ -126,7 +159,7 @@ std::string RemoveTagText(const std::string& text, const std::string& tag, bool 
 
 // Removes every "\w" with the byte behind it, as repeated searches from the start would.
 std::string RemoveWaits(const std::string& text) {
-    if (text.find("\\w") == std::string::npos)
+    if (FindTag(text, "\\w") == std::string::npos)
         return text;
     std::string out;
     out.reserve(text.size());
@@ -146,7 +179,7 @@ std::string RemoveWaits(const std::string& text) {
 // shift the character boundaries behind it; the boundaries are therefore tracked on the
 // output as it grows, never taken from the input.
 std::string RemoveTagWithArgument(const std::string& text, const std::string& tag) {
-    if (text.find(tag) == std::string::npos)
+    if (FindTag(text, tag) == std::string::npos)
         return text;
     std::string out;
     out.reserve(text.size());
@@ -162,7 +195,7 @@ std::string RemoveTagWithArgument(const std::string& text, const std::string& ta
         out.push_back(text[i]);
         starts.push_back(start);
         ++i;
-        if (out.size() < n || out.compare(out.size() - n, n, tag) != 0)
+        if (!EndsWith(out, tag))
             continue;
         bool atStart = nextStarts();
         size_t j = i;
@@ -254,7 +287,7 @@ std::string PreprocessScript(const std::string& input, const PreprocessContext& 
     for (const char* tag : kRemovalListA)
         text = RemoveTagText(text, tag, std::string(tag) == "\\_s");
 
-    size_t end = text.find("\\e");
+    size_t end = FindTag(text, "\\e");
     if (end != std::string::npos)
         text.resize(end);
 
