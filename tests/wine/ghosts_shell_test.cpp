@@ -19,7 +19,7 @@ namespace {
 
 const uint32_t kWhite = 0xFFFFFF;
 
-class ShellOnWindows : public ::testing::Test {
+class ShellOnWindowsAnyLocale : public ::testing::Test {
 protected:
     void SetUp() override {
         programFolder = std::string(QB_FIXTURES) + "\\ghosts\\";
@@ -72,7 +72,7 @@ private:
 
 }  // namespace
 
-TEST_F(ShellOnWindows, LoadsIdsMasksAndTables) {
+TEST_F(ShellOnWindowsAnyLocale, LoadsIdsMasksAndTables) {
     currentShellDir = "master";
     ASSERT_TRUE(LoadShell());
     // SURFACE17.PNG matches the pattern as the file system matches it: without regard to case.
@@ -100,7 +100,7 @@ TEST_F(ShellOnWindows, LoadsIdsMasksAndTables) {
     EXPECT_EQ(CountLiveImages(), liveBefore_ + 12);
 }
 
-TEST_F(ShellOnWindows, DrawSurfaceKeepsTheBackgroundWhereTransparent) {
+TEST_F(ShellOnWindowsAnyLocale, DrawSurfaceKeepsTheBackgroundWhereTransparent) {
     currentShellDir = "master";
     ASSERT_TRUE(LoadShell());
     const COLORREF background = RGB(200, 180, 60);
@@ -161,7 +161,7 @@ BOOL CALLBACK FindOwnBox(HWND window, LPARAM param) {
 
 }  // namespace
 
-TEST_F(ShellOnWindows, ShellWithoutPicturesShowsE0029AndUnloads) {
+TEST_F(ShellOnWindowsAnyLocale, ShellWithoutPicturesShowsE0029AndUnloads) {
     static int unloads;
     unloads = 0;
     auto previous = unloadGhostAfterShellFailure;

@@ -10,13 +10,6 @@ using namespace harness;
 
 namespace {
 
-std::string Narrow(const std::wstring& wide) {
-    int n = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
 // The lines that follow the first occurrence of `first`, as many as `expected` has.
 std::vector<std::string> LinesFrom(const std::vector<std::string>& lines, const std::string& first, size_t count) {
     auto at = std::find(lines.begin(), lines.end(), first);
@@ -27,7 +20,7 @@ std::vector<std::string> LinesFrom(const std::vector<std::string>& lines, const 
 
 }  // namespace
 
-TEST(GhostsStartup, ListsTheInstalledGhostsAndWritesStateAtExit) {
+TEST(GhostsStartupAnyLocale, ListsTheInstalledGhostsAndWritesStateAtExit) {
     ProgramFolder folder;
     fs::remove_all(folder / "ghost");
     fs::copy(FixturesDir() / "ghosts" / "ghost", folder / "ghost", fs::copy_options::recursive);
