@@ -10,7 +10,7 @@
 
 // Walks the lines of a file's bytes without copying the whole text again.
 class LineReader {
-public:
+  public:
     explicit LineReader(const std::string& bytes) : bytes_(bytes) {}
     // The reader keeps a reference: a temporary would be gone before the first line.
     explicit LineReader(const std::string&& bytes) = delete;
@@ -18,7 +18,7 @@ public:
     // without a line feed still counts; an empty end after the last LF does not.
     bool Next(std::string& line);
 
-private:
+  private:
     const std::string& bytes_;
     size_t pos_ = 0;
 };

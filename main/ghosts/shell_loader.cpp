@@ -72,7 +72,8 @@ std::string SurfaceIdFromFileName(const std::string& fileName) {
     return StripLeadingZeros(fileName.substr(kSurfacePrefixLength, fileName.size() - kSurfacePrefixLength - 4));
 }
 
-void ParseSurfacesText(const std::string& bytes, std::map<std::string, std::vector<SurfaceElement>>& elements,
+void ParseSurfacesText(const std::string& bytes,
+                       std::map<std::string, std::vector<SurfaceElement>>& elements,
                        std::map<std::string, std::vector<CollisionArea>>& collisions) {
     std::string key;      // the open block's surface key, exactly as written; empty outside
     bool braced = false;  // the block's "{" has been seen

@@ -24,5 +24,6 @@ extern void (*unloadGhostAfterShellFailure)();
 std::string SurfaceIdFromFileName(const std::string& fileName);
 // Leading "0" characters removed; "0" when nothing remains.
 std::string StripLeadingZeros(const std::string& text);
-void ParseSurfacesText(const std::string& bytes, std::map<std::string, std::vector<SurfaceElement>>& elements,
+void ParseSurfacesText(const std::string& bytes,
+                       std::map<std::string, std::vector<SurfaceElement>>& elements,
                        std::map<std::string, std::vector<CollisionArea>>& collisions);

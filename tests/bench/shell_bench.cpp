@@ -19,8 +19,8 @@ namespace {
 // programFolder/ghost/bench/shell/master/, written once per run.
 const std::string& ShellFolder() {
     static const std::string folder = [] {
-        std::string root = (std::filesystem::temp_directory_path() / ("qb_shell_bench_" + std::to_string(getpid())))
-                               .string() + "/";
+        std::string root =
+            (std::filesystem::temp_directory_path() / ("qb_shell_bench_" + std::to_string(getpid()))).string() + "/";
         std::string shell = root + "ghost/bench/shell/master/";
         std::filesystem::create_directories(shell);
         if (!bench::WriteShell(shell))

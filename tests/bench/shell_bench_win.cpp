@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    std::filesystem::path root = std::filesystem::path(temp) / (L"qb_shell_bench_" + std::to_wstring(GetCurrentProcessId()));
+    std::filesystem::path root =
+        std::filesystem::path(temp) / (L"qb_shell_bench_" + std::to_wstring(GetCurrentProcessId()));
     std::filesystem::path shell = root / L"ghost" / L"bench" / L"shell" / L"master";
     std::filesystem::create_directories(shell);
     std::string shellFolder = FromWide(shell.wstring()) + "\\";

@@ -46,7 +46,7 @@ std::ostream& operator<<(std::ostream& out, const GhostFields& g) {
 
 // Runs with the trace log in a temporary folder and the fixture folder as the program's.
 class GhostFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         temp_ = fs::temp_directory_path() / ("qb_ghosts_" + std::to_string(::getpid()) + "_" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -123,13 +123,16 @@ TEST_F(GhostFolderTest, ListsUsableGhostFoldersOnceAndTracesEachStep) {
     auto at = std::find(trace.begin(), trace.end(), "> " + alicePath);
     ASSERT_NE(at, trace.end());
     EXPECT_EQ(*(at - 1), "> descript.txt読み取り開始");
-    Lines expected = {"> " + alicePath, "> name:", "> Alice", "> sakura.name:", "> アリス", "> kero.name:", "> ケロ",
-                      "> craftmanw:", "> 作者W", "> shiori:", "> test.dll", "> ひとつのゴーストを追加した。"};
+    Lines expected = {
+        "> " + alicePath, "> name:",      "> Alice", "> sakura.name:", "> アリス",   "> kero.name:",
+        "> ケロ",         "> craftmanw:", "> 作者W", "> shiori:",      "> test.dll", "> ひとつのゴーストを追加した。"};
     EXPECT_EQ(Lines(at, at + std::min<ptrdiff_t>(expected.size(), trace.end() - at)), expected);
     EXPECT_EQ(trace.front(), "> インストール済ゴーストリスト取得開始");
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "> descript.txtオープン失敗"), 2);  // nodescript, twice
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "> ひとつのゴーストを追加した。"), 4);
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "> " + kFixtureFolder + "ghost\\plainfile.txt\\ghost\\master\\descript.txt"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(),
+                         "> " + kFixtureFolder + "ghost\\plainfile.txt\\ghost\\master\\descript.txt"),
+              0);
 }
 
 TEST_F(GhostFolderTest, MissingGhostFolderLeavesTheCatalogueEmpty) {

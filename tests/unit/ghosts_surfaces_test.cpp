@@ -45,7 +45,7 @@ TEST(SurfaceIdFromFileName, DropsPrefixExtensionAndLeadingZeros) {
         const char* file;
         const char* id;
     } cases[] = {
-        {"surface0010.png", "10"}, {"surface0000.png", "0"}, {"surface.png", "0"}, {"surface00.png", "0"},
+        {"surface0010.png", "10"}, {"surface0000.png", "0"}, {"surface.png", "0"},    {"surface00.png", "0"},
         {"surface5.png", "5"},     {"SURFACE17.PNG", "17"},  {"surface1a.png", "1a"}, {"surface007x0.png", "7x0"},
     };
     for (const auto& c : cases)
@@ -73,8 +73,7 @@ TEST(ParseSurfacesText, ReadsBlocksElementsAndCollisions) {
         // A dot that is the trail byte of a two-byte character does not end the id.
         {"surface3\nelement0,m,surface\x82.1.png,1,2\n}", "3:\x82.1@1,2; ", ""},
         // Numbers past 32 bits saturate instead of wrapping.
-        {"surface3\ncollision0,99999999999,-99999999999,0x5,7y,N\n}", "",
-         "3:N(2147483647,-2147483648,0,7); "},
+        {"surface3\ncollision0,99999999999,-99999999999,0x5,7y,N\n}", "", "3:N(2147483647,-2147483648,0,7); "},
         // A second "{" is an ordinary line; the first "}" ends the block; later blocks add up.
         {"surface0\n{\n{\n}\nelement0,m,surface1.png,1,1\nsurface0\n{\ncollision0,1,1,1,1,B\n}\n"
          "surface0\ncollision0,2,2,2,2,C\n}\n",
@@ -142,7 +141,7 @@ namespace {
 
 // LoadShell on the fixture ghost "alice", with the fixture folder as the program folder.
 class LoadShellTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         programFolder = std::string(QB_FIXTURES) + "/ghosts/";
         currentGhost = GhostInfo{};
@@ -190,11 +189,11 @@ TEST_F(LoadShellTest, LoadsEveryReadablePictureWithItsMask) {
     // surface0010 with its alpha file: grey levels, topRow from the first alpha of 128 or more.
     const SurfaceImage& s10 = surfaceImages["10"];
     EXPECT_EQ(s10.topRow, 3);
-    EXPECT_EQ(GetImagePixel(s10.mask, 0, 0), kWhite);    // alpha 0
-    EXPECT_EQ(GetImagePixel(s10.mask, 0, 2), 0x9B9B9Bu); // alpha 100
-    EXPECT_EQ(GetImagePixel(s10.mask, 0, 3), 0x7F7F7Fu); // alpha 128
-    EXPECT_EQ(GetImagePixel(s10.mask, 0, 5), 0u);        // alpha 255
-    EXPECT_EQ(GetImagePixel(s10.image, 0, 5), 0u);       // the picture keeps its blacked-out key pixels
+    EXPECT_EQ(GetImagePixel(s10.mask, 0, 0), kWhite);     // alpha 0
+    EXPECT_EQ(GetImagePixel(s10.mask, 0, 2), 0x9B9B9Bu);  // alpha 100
+    EXPECT_EQ(GetImagePixel(s10.mask, 0, 3), 0x7F7F7Fu);  // alpha 128
+    EXPECT_EQ(GetImagePixel(s10.mask, 0, 5), 0u);         // alpha 255
+    EXPECT_EQ(GetImagePixel(s10.image, 0, 5), 0u);        // the picture keeps its blacked-out key pixels
 
     // An alpha file of another size and a broken one leave the key-colour mask.
     for (const char* id : {"11", "12"}) {

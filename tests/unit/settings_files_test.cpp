@@ -30,7 +30,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 // A temporary program folder with the trace log in it; restores the globals afterwards.
 class ProgramFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("qb_settings_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -68,13 +68,13 @@ TEST(LineReader, EndsLinesAtLineFeedsAndStripsOneCarriageReturn) {
         Lines expected;
     } cases[] = {
         {"", {}},
-        {"a", {"a"}},                          // last line without LF still counts
-        {"a\n", {"a"}},                        // no empty line after the last LF
-        {"a\r\nb\r\n", {"a", "b"}},            // CR LF and LF read alike
+        {"a", {"a"}},                // last line without LF still counts
+        {"a\n", {"a"}},              // no empty line after the last LF
+        {"a\r\nb\r\n", {"a", "b"}},  // CR LF and LF read alike
         {"a\nb", {"a", "b"}},
         {"\n\n", {"", ""}},
-        {"a\r\r\n", {"a\r"}},                  // only one CR goes
-        {"a\rb\n", {"a\rb"}},                  // a CR inside a line stays
+        {"a\r\r\n", {"a\r"}},  // only one CR goes
+        {"a\rb\n", {"a\rb"}},  // a CR inside a line stays
         {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
         {"\r", {""}},
     };
@@ -151,14 +151,18 @@ TEST(FormatSettingsText, WritesTheSevenLinesWithSignedSwitches) {
               "name,\r\nse,1\r\nviewcollision,0\r\nlog,0\r\nlogformat,jpg\r\njpgquality,50\r\nlogheight,768\r\n");
     std::string name;
     ApplySettingsText("se,200\nlogformat,png\njpgquality,150\nlogheight,-3\nlog,1\n", name);
-    EXPECT_EQ(FormatSettingsText("さくら"), "name,さくら\r\nse,-56\r\nviewcollision,0\r\nlog,1\r\nlogformat,png\r\n"
-                                            "jpgquality,100\r\nlogheight,0\r\n");
+    EXPECT_EQ(FormatSettingsText("さくら"),
+              "name,さくら\r\nse,-56\r\nviewcollision,0\r\nlog,1\r\nlogformat,png\r\n"
+              "jpgquality,100\r\nlogheight,0\r\n");
     settings = Settings{};
 }
 
 TEST(BootCounts, SkipsLinesWithAnEmptyFieldAndOrdersNamesByBytes) {
     std::map<std::string, int32_t> counts;
-    ParseBootCounts(",X\n3,\nx,Y\n3,Z,extra\r\n2,Z\n \nabc\n-4,neg\n\x82\xa0" "1,\x82\xa0\n1,a\n", counts);
+    ParseBootCounts(
+        ",X\n3,\nx,Y\n3,Z,extra\r\n2,Z\n \nabc\n-4,neg\n\x82\xa0"
+        "1,\x82\xa0\n1,a\n",
+        counts);
     std::map<std::string, int32_t> expected = {{"Y", 0}, {"Z", 2}, {"neg", -4}, {"\x82\xa0", 0}, {"a", 1}};
     EXPECT_EQ(counts, expected);
     // Byte order: upper case, lower case, then two-byte names (lead bytes above 0x7F).
@@ -181,13 +185,14 @@ TEST_F(ProgramFolderTest, SettingsRoundTripThroughTheFile) {
     std::string name;
     ASSERT_TRUE(ReadSettings(name));
     EXPECT_EQ(name, "Alice");
-    EXPECT_EQ(TraceLines(), (Lines{"> 設定ファイルの読み取り", "> name:", "> Alice", "> se:", "> 1", "> jpgquality:",
-                                   "> 0"}));
+    EXPECT_EQ(TraceLines(),
+              (Lines{"> 設定ファイルの読み取り", "> name:", "> Alice", "> se:", "> 1", "> jpgquality:", "> 0"}));
     settings.se = 0;  // switched off in the menu
     currentGhost.name = "Alice";
     WriteSettings();
-    EXPECT_EQ(ReadBytes(dir_ / "qbstatus.txt"), "name,Alice\r\nse,0\r\nviewcollision,0\r\nlog,0\r\nlogformat,jpg\r\n"
-                                                "jpgquality,1\r\nlogheight,768\r\n");
+    EXPECT_EQ(ReadBytes(dir_ / "qbstatus.txt"),
+              "name,Alice\r\nse,0\r\nviewcollision,0\r\nlog,0\r\nlogformat,jpg\r\n"
+              "jpgquality,1\r\nlogheight,768\r\n");
 }
 
 TEST_F(ProgramFolderTest, BootCountsRoundTripThroughTheFile) {

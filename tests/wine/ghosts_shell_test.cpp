@@ -20,7 +20,7 @@ namespace {
 const uint32_t kWhite = 0xFFFFFF;
 
 class ShellOnWindowsAnyLocale : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         programFolder = std::string(QB_FIXTURES) + "\\ghosts\\";
         currentGhost = GhostInfo{};
@@ -45,7 +45,7 @@ protected:
 
 // A 24-bit DIB section filled with one colour, selected into a memory DC.
 class ColouredDc {
-public:
+  public:
     ColouredDc(int width, int height, COLORREF colour) : dc_(CreateCompatibleDC(nullptr)) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -64,7 +64,7 @@ public:
     HDC get() const { return dc_.get(); }
     COLORREF At(int x, int y) const { return GetPixel(dc_.get(), x, y); }
 
-private:
+  private:
     ScopedMemoryDc dc_;
     ScopedBitmap bitmap_;
     HGDIOBJ old_ = nullptr;

@@ -35,19 +35,38 @@ TEST(GhostsStartupAnyLocale, ListsTheInstalledGhostsAndWritesStateAtExit) {
 
     std::vector<std::string> lines = folder.TraceLines();
     std::string ghostFolder = Narrow((folder.path() / "ghost").wstring()) + "\\";
-    auto descriptPath = [&](const std::string& dir) { return "> " + ghostFolder + dir + "\\ghost\\master\\descript.txt"; };
+    auto descriptPath = [&](const std::string& dir) {
+        return "> " + ghostFolder + dir + "\\ghost\\master\\descript.txt";
+    };
 
     auto listed = std::find(lines.begin(), lines.end(), "> インストール済ゴーストリスト取得開始");
     ASSERT_NE(listed, lines.end());
     EXPECT_EQ(*(listed - 1), "> 背景ロード完了");
 
-    std::vector<std::string> alice = {descriptPath("alice"), "> name:", "> Alice", "> sakura.name:", "> アリス",
-                                      "> kero.name:", "> ケロ", "> craftmanw:", "> 作者W", "> shiori:", "> test.dll",
+    std::vector<std::string> alice = {descriptPath("alice"),
+                                      "> name:",
+                                      "> Alice",
+                                      "> sakura.name:",
+                                      "> アリス",
+                                      "> kero.name:",
+                                      "> ケロ",
+                                      "> craftmanw:",
+                                      "> 作者W",
+                                      "> shiori:",
+                                      "> test.dll",
                                       "> ひとつのゴーストを追加した。"};
     EXPECT_EQ(LinesFrom(lines, alice[0], alice.size()), alice);
     // A Japanese folder name reaches Windows as a wide path and comes back as Shift_JIS.
-    std::vector<std::string> sakura = {descriptPath("さくら"), "> name:", "> さくら", "> sakura.name:", "> 桜",
-                                       "> craftman:", "> Au", "> craftmanw:", "> W", "> ひとつのゴーストを追加した。"};
+    std::vector<std::string> sakura = {descriptPath("さくら"),
+                                       "> name:",
+                                       "> さくら",
+                                       "> sakura.name:",
+                                       "> 桜",
+                                       "> craftman:",
+                                       "> Au",
+                                       "> craftmanw:",
+                                       "> W",
+                                       "> ひとつのゴーストを追加した。"};
     EXPECT_EQ(LinesFrom(lines, sakura[0], sakura.size()), sakura);
     std::vector<std::string> noname = {descriptPath("noname"), "> name:", "> ", "> shiori:", "> a.dll"};
     std::vector<std::string> afterNoname = LinesFrom(lines, noname[0], noname.size() + 1);
