@@ -50,7 +50,7 @@ foreach(src IN LISTS QB_FUZZERS)
         set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
         add_test(NAME ${name}_replay COMMAND ${name} ${corpus})
     endif()
-    target_link_libraries(${name} qbcore)
+    target_link_libraries(${name} qbcore samplecore)
 endforeach()
 
 find_package(benchmark QUIET)
