@@ -7,6 +7,8 @@ add_library(kotoha SHARED
     ${CMAKE_CURRENT_LIST_DIR}/dictionary.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kotoha.def)
 set_target_properties(kotoha PROPERTIES PREFIX "" OUTPUT_NAME kotoha)
+# Shipped inside the ghost (and its .nar): no symbols.
+target_link_options(kotoha PRIVATE -s)
 
 # The ghost folder and qbstatus.txt go to the stage folder, from where the program folder
 # takes them; the .nar stays beside them.

@@ -36,7 +36,7 @@ HGLOBAL Block(const std::string& bytes) {
 
 // The module, loaded from a copy of the built DLL so each test has its own instance.
 class SampleModule : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::create_directories(folder_ / "master");
         fs::copy_file(SampleMaster() / "kotoha.dll", folder_ / "master" / "kotoha.dll");
@@ -72,8 +72,8 @@ protected:
         return text;
     }
     std::string Get(const std::string& id, const std::vector<std::string>& references = {}) {
-        std::string text = "GET SHIORI/3.0\r\nSender: QUIBBET\r\nCharset: Shift_JIS\r\nSecurityLevel: local\r\nID: " + id +
-                           "\r\n";
+        std::string text =
+            "GET SHIORI/3.0\r\nSender: QUIBBET\r\nCharset: Shift_JIS\r\nSecurityLevel: local\r\nID: " + id + "\r\n";
         for (size_t i = 0; i < references.size(); ++i)
             text += "Reference" + std::to_string(i) + ": " + references[i] + "\r\n";
         return Request(text + "\r\n");
