@@ -2,6 +2,10 @@
 option(QB_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
 option(QB_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
+if(QB_FUZZ)
+    # Coverage for the whole core, not only the fuzz targets' own files.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(QB_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -53,4 +53,5 @@ cmake -S "$root" -B "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/tools/cmake/min
 cmake --build "$build/win32" -j"$jobs"
 
 echo "== Windows tests under Wine"
-"$root/tools/wine_harness.sh" "$build/win64" ctest --test-dir "$build/win64" --output-on-failure -j1
+# Each test has its own deadline; the whole run one more, so nothing can hang CI.
+"$root/tools/wine_harness.sh" "$build/win64" timeout -k 30 2400 ctest --test-dir "$build/win64" --output-on-failure -j1

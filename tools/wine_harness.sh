@@ -30,6 +30,7 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
+trap "exit 130" INT TERM
 
 if [[ -n ${QB_DISPLAY:-} ]]; then
     # Show the programs on the given display instead of a virtual screen.

@@ -45,8 +45,7 @@ bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out) {
         return false;
     out.width = width;
     out.height = height;
-    out.rgb.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    stbi_image_free(pixels);
+    out.rgb.reset(pixels);  // stb allocates with malloc
     return true;
 }
 
@@ -70,7 +69,11 @@ std::string EncodePng(const uint8_t* rgb, int32_t width, int32_t height) {
     return bytes;
 }
 
-std::vector<uint8_t> ResampleRgb(const uint8_t* rgb, int32_t width, int32_t height, int32_t newWidth, int32_t newHeight) {
+std::vector<uint8_t> ResampleRgb(const uint8_t* rgb,
+                                 int32_t width,
+                                 int32_t height,
+                                 int32_t newWidth,
+                                 int32_t newHeight) {
     std::vector<uint8_t> out(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight) * 3);
     // Each destination pixel averages the source area it covers, weighted by overlap.
     // Coordinates are in units of 1/newWidth (resp. 1/newHeight) of a source pixel, so
@@ -86,14 +89,16 @@ std::vector<uint8_t> ResampleRgb(const uint8_t* rgb, int32_t width, int32_t heig
                 for (int64_t sx = x0 / newWidth; sx * newWidth < x1 && sx < width; ++sx) {
                     int64_t left = std::max(x0, sx * newWidth), right = std::min(x1, (sx + 1) * newWidth);
                     uint64_t weight = static_cast<uint64_t>((bottom - top) * (right - left));
-                    const uint8_t* p = rgb + (static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)) * 3;
+                    const uint8_t* p =
+                        rgb + (static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)) * 3;
                     sum[0] += p[0] * weight;
                     sum[1] += p[1] * weight;
                     sum[2] += p[2] * weight;
                     total += weight;
                 }
             }
-            uint8_t* d = out.data() + (static_cast<size_t>(dy) * static_cast<size_t>(newWidth) + static_cast<size_t>(dx)) * 3;
+            uint8_t* d =
+                out.data() + (static_cast<size_t>(dy) * static_cast<size_t>(newWidth) + static_cast<size_t>(dx)) * 3;
             for (int c = 0; c < 3; ++c)
                 d[c] = static_cast<uint8_t>(total ? (sum[c] + total / 2) / total : 0);
         }

@@ -2,13 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct CodecFree {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
 
 struct DecodedImage {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint8_t> rgb;  // top-down rows of red, green, blue; alpha dropped
+    // Top-down rows of red, green, blue, alpha dropped; the decoder's own buffer, kept
+    // as it is so a large picture is not copied once more.
+    std::unique_ptr<uint8_t, CodecFree> rgb;
 };
 
 // False for anything that is not a complete picture or whose declared size is out of range.
@@ -18,4 +26,8 @@ std::string EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, int32_
 std::string EncodePng(const uint8_t* rgb, int32_t width, int32_t height);
 // Area-averaging resample of top-down RGB rows: each new pixel averages the source area
 // it covers, which keeps shrunk page images smooth.
-std::vector<uint8_t> ResampleRgb(const uint8_t* rgb, int32_t width, int32_t height, int32_t newWidth, int32_t newHeight);
+std::vector<uint8_t> ResampleRgb(const uint8_t* rgb,
+                                 int32_t width,
+                                 int32_t height,
+                                 int32_t newWidth,
+                                 int32_t newHeight);

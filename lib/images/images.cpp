@@ -55,7 +55,8 @@ ImageHandle Store(std::unique_ptr<Image> image) {
     return handle;
 }
 
-std::unique_ptr<Image> NewImage(int32_t width, int32_t height) {
+// `fill` is false when every pixel is written next anyway.
+std::unique_ptr<Image> NewImage(int32_t width, int32_t height, bool fill = true) {
     auto image = std::make_unique<Image>();
     ImageInfoHeader& h = image->header;
     h.biSize = sizeof(ImageInfoHeader);
@@ -65,7 +66,10 @@ std::unique_ptr<Image> NewImage(int32_t width, int32_t height) {
     h.biBitCount = 24;
     h.biCompression = 0;  // BI_RGB
     h.biSizeImage = static_cast<uint32_t>(RowStride(width) * static_cast<size_t>(height));
-    image->pixels.assign(h.biSizeImage, 0xFF);
+    if (fill)
+        image->pixels.assign(h.biSizeImage, 0xFF);
+    else
+        image->pixels.resize(h.biSizeImage);
     return image;
 }
 
@@ -96,7 +100,7 @@ std::vector<uint8_t> ToTopDownRgb(Image& image) {
 
 // A new image from top-down RGB rows (what the codecs produce).
 std::unique_ptr<Image> FromTopDownRgb(const uint8_t* rgb, int32_t w, int32_t h) {
-    auto image = NewImage(w, h);
+    auto image = NewImage(w, h, false);
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* src = rgb + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
         uint8_t* dst = PixelAt(*image, 0, y);
@@ -131,7 +135,7 @@ ImageHandle LoadImageMemory(const uint8_t* data, size_t size) {
         lastError = kUnreadable;
         return 0;
     }
-    return Store(FromTopDownRgb(decoded.rgb.data(), decoded.width, decoded.height));
+    return Store(FromTopDownRgb(decoded.rgb.get(), decoded.width, decoded.height));
 }
 
 ImageHandle LoadImageFile(const std::string& path) {

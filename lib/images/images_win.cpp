@@ -4,8 +4,17 @@
 
 #include "platform/scoped_win.h"
 
-void DrawImage(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, ImageHandle image, int32_t sourceX,
-               int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, DWORD rasterOperation,
+void DrawImage(HDC dc,
+               int32_t x,
+               int32_t y,
+               int32_t width,
+               int32_t height,
+               ImageHandle image,
+               int32_t sourceX,
+               int32_t sourceY,
+               int32_t sourceWidth,
+               int32_t sourceHeight,
+               DWORD rasterOperation,
                int32_t stretchMode) {
     const ImageLayout* layout = GetImageLayout(image);
     if (!layout)

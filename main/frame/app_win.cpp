@@ -8,11 +8,15 @@
 #include "frame/media.h"
 #include "frame/settings.h"
 #include "frame/text.h"
+#include "frame/timers.h"
 #include "frame/trace.h"
 #include "ghosts/ghost_catalogue.h"
 #include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 #include "resources/resource.h"
+#include "shiori/module_host.h"
+#include "shiori/shiori.h"
+#include "window/paint_win.h"
 
 HINSTANCE instanceHandle = nullptr;
 HWND mainWindow = nullptr;
@@ -53,6 +57,12 @@ void ResetSharedState() {
     pressX = pressY = 0;
     settings = Settings{};
     startTick = GetTickCount();
+    char minute[4];
+    struct tm now = LocalNow();
+    strftime(minute, sizeof minute, "%M", &now);
+    ResetTimerState(IntToText(TextToInt(minute)));
+    shioriVersion3 = true;
+    ResetPaintState();
 }
 
 void CloseCompanionWindows() {
@@ -100,7 +110,13 @@ void Shutdown() {
     CloseCompanionWindows();
     WriteBootCounts();
     WriteSettings();  // it records the running ghost's name, so before the ghost is unloaded
+    UnloadGhost();
     ghostList.clear();
+    if (pageTurnTimer)
+        KillTimer(mainWindow, pageTurnTimer);
+    StopClockTimer();
+    pageTurnTimer = 0;
+    DeletePageBitmaps();
     ReleaseMedia();
 }
 
@@ -136,6 +152,7 @@ int RunProgram(HINSTANCE instance, const std::string& commandLine) {
         mutex.reset();
         return 0;
     }
+    mainWindowNumber = static_cast<int32_t>(reinterpret_cast<intptr_t>(mainWindow));
     DragAcceptFiles(mainWindow, TRUE);
     ShowWindow(mainWindow, SW_SHOWNORMAL);
     UpdateWindow(mainWindow);

@@ -14,6 +14,7 @@ uint8_t mouseButtonState = 0;
 int32_t pressX = 0, pressY = 0;
 std::string logFilePrefix;
 uint32_t startTick = 0;
+int32_t mainWindowNumber = 0;
 
 void SetWindowGeometry(const std::string& commandLine, const Rect& screen, int32_t taskbarHeight) {
     if (!commandLine.empty()) {

@@ -28,6 +28,8 @@ extern uint8_t mouseButtonState;  // 0 none, 2 right button held (the left butto
 extern int32_t pressX, pressY;
 extern std::string logFilePrefix;  // programFolder + "qblog\" + start time + "("
 extern uint32_t startTick;
+// The main window handle as the 32-bit number the SHIORI module is told (0 before it exists).
+extern int32_t mainWindowNumber;
 
 // Fixes the window's size and position for the whole run: from the command line's
 // height when given, else from the screen less the taskbar.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "frame/boot.h"
 #include "frame/errors.h"
 #include "frame/frame.h"
 #include "frame/line_reader.h"
@@ -96,7 +97,9 @@ bool ReadSettings(std::string& ghostName) {
 }
 
 void WriteSettings() {
-    WriteFileBytes(programFolder + kSettingsFile, FormatSettingsText(currentGhost.name));
+    // With no ghost running because the first boot failed, keep the user's choice.
+    const std::string& name = currentGhost.name.empty() ? failedBootGhostName : currentGhost.name;
+    WriteFileBytes(programFolder + kSettingsFile, FormatSettingsText(name));
 }
 
 void ReadBootCounts() {

@@ -11,3 +11,4 @@ struct ReportedError {
 
 extern std::vector<ReportedError> reportedErrors;
 extern std::vector<std::string> shownNotices;
+extern int messageCloseTimerStarts;

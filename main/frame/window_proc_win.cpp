@@ -1,12 +1,14 @@
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #include <windowsx.h>
 
 #include <cstdlib>
 
 #include "frame/app_win.h"
 #include "frame/frame.h"
+#include "frame/timers.h"
 #include "platform/wide_win.h"
+#include "window/paint_win.h"
 
 namespace {
 
@@ -50,6 +52,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             DestroyWindow(window);
             // The default procedure would destroy the window a second time.
             return 0;
+        case WM_PAINT:
+            PaintWindow();
+            break;
+        case WM_TIMER:
+            OnTimerTick(wParam);
+            break;
         case WM_RBUTTONDOWN:
             OnRightButtonDown(lParam);
             break;

@@ -8,9 +8,8 @@
 #include "frame/text.h"
 #include "ghosts/ghost_catalogue.h"
 #include "platform/find_files.h"
+#include "shiori/module_host.h"
 #include "window/surface_mask.h"
-
-void (*unloadGhostAfterShellFailure)() = ReleaseSurfaces;
 
 namespace {
 
@@ -133,7 +132,7 @@ bool LoadShell() {
     // ghost would run with nothing to draw.
     if (surfaceImages.empty()) {
         ReportError(currentGhost.name, "E0029:シェル読み込みに失敗しました。");
-        unloadGhostAfterShellFailure();
+        UnloadGhost();
         return false;
     }
 

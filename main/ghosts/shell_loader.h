@@ -15,10 +15,6 @@ bool LoadShell();
 // Releases every surface picture and mask and empties the three tables.
 void ReleaseSurfaces();
 
-// How a shell without surfaces unloads the ghost. The SHIORI module host points this at
-// its UnloadGhost; until it does, only the surface store is emptied.
-extern void (*unloadGhostAfterShellFailure)();
-
 // The pure pieces.
 // "surface0010.png" -> "10"; "surface.png" and "surface000.png" -> "0".
 std::string SurfaceIdFromFileName(const std::string& fileName);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sstream>
 
 #include "frame/frame.h"
@@ -227,18 +229,22 @@ TEST_F(LoadShellTest, SameIdFromSeveralFilesKeepsOneEntry) {
 }
 
 TEST_F(LoadShellTest, ShellWithoutUsablePicturesReportsE0029AndUnloads) {
-    static int unloads;
-    unloads = 0;
-    auto previous = unloadGhostAfterShellFailure;
-    unloadGhostAfterShellFailure = [] { ++unloads; };
+    // Unloading saves the ghost's profile: work on a copy of the fixtures.
+    std::filesystem::path copy = std::filesystem::path(testing::TempDir()) / "e0029";
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(std::string(QB_FIXTURES) + "/ghosts", copy, std::filesystem::copy_options::recursive);
+    programFolder = copy.string() + "/";
     for (const char* shell : {"nosurface", "broken", "missing"}) {
         reportedErrors.clear();
+        currentGhost.name = "Alice";
+        currentGhost.dirName = "alice";
         currentShellDir = shell;
         EXPECT_FALSE(LoadShell()) << shell;
         ASSERT_EQ(reportedErrors.size(), 1u) << shell;
         EXPECT_EQ(reportedErrors[0].caption, "エラー - Alice");
         EXPECT_EQ(reportedErrors[0].message, "E0029:シェル読み込みに失敗しました。");
+        EXPECT_EQ(currentGhost.name, "") << shell;  // the ghost was unloaded
+        EXPECT_TRUE(surfaceImages.empty());
     }
-    EXPECT_EQ(unloads, 3);
-    unloadGhostAfterShellFailure = previous;
+    std::filesystem::remove_all(copy);
 }

@@ -28,14 +28,19 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
 }
 
 const std::vector<std::string> kStartLines = {
-    "----------------------------------------", "> ウィンドウサイズの設定完了", "> 各種変数初期化完了",
-    "> 主ログファイル名構築完了",                "> 効果音ロード完了",         "> 背景ロード完了",
+    "----------------------------------------",
+    "> ウィンドウサイズの設定完了",
+    "> 各種変数初期化完了",
+    "> 主ログファイル名構築完了",
+    "> 効果音ロード完了",
+    "> 背景ロード完了",
 };
 
 }  // namespace
 
 TEST(Frame, SecondStartIsRefusedAndTheFirstRunsOn) {
     ProgramFolder folder;
+    InstallTestGhost(folder);
     HWND window = nullptr;
     Process first = StartQuibbet(folder, L"600", &window);
     ASSERT_NE(window, nullptr);
@@ -66,6 +71,7 @@ TEST(Frame, WindowSizeComesFromTheCommandLineOrTheScreen) {
     };
     for (const Case& c : cases) {
         ProgramFolder folder;
+        InstallTestGhost(folder);
         HWND window = nullptr;
         Process program = StartQuibbet(folder, c.arguments, &window);
         ASSERT_NE(window, nullptr);
@@ -85,6 +91,7 @@ TEST(Frame, WindowSizeComesFromTheCommandLineOrTheScreen) {
 
 TEST(Frame, StartAndCloseAreTracedInOrder) {
     ProgramFolder folder;
+    InstallTestGhost(folder);
     HWND window = nullptr;
     Process program = StartQuibbet(folder, L"600", &window);
     ASSERT_NE(window, nullptr);
@@ -118,15 +125,16 @@ TEST(Frame, ShutdownClosesTheCompanionWindows) {
     for (const wchar_t* title : titles) {
         HWND w = CreateWindowExW(0, L"#32770", title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(w, nullptr);
-        originalDialogProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountClose)));
+        originalDialogProc =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountClose)));
         companions.push_back(w);
     }
     // Another class with the same title is not a companion.
-    HWND other = CreateWindowExW(0, L"STATIC", L"QUIBBET/script", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND other =
+        CreateWindowExW(0, L"STATIC", L"QUIBBET/script", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 
     ProgramFolder folder;
+    InstallTestGhost(folder);
     HWND window = nullptr;
     Process program = StartQuibbet(folder, L"600", &window);
     ASSERT_NE(window, nullptr);
@@ -143,6 +151,7 @@ TEST(Frame, MissingSoundsAndBackgroundsChangeNothingElse) {
     std::vector<std::string> withData, without;
     for (bool remove : {false, true}) {
         ProgramFolder folder;
+        InstallTestGhost(folder);
         if (remove) {
             fs::remove_all(folder / "qbdata");
             // A background that is not a picture fails the load quietly as well.
@@ -154,13 +163,20 @@ TEST(Frame, MissingSoundsAndBackgroundsChangeNothingElse) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         EXPECT_EQ(program.WaitExit(), 0);
         EXPECT_EQ(FindProcessWindow(program.id(), L"#32770", nullptr), nullptr);
-        (remove ? without : withData) = folder.TraceLines();
+        // Paths differ between the two folders; the rest must not.
+        std::string path = Narrow(folder.path().wstring());
+        std::vector<std::string> lines = folder.TraceLines();
+        for (std::string& line : lines)
+            if (line.find(path) != std::string::npos)
+                line.replace(line.find(path), path.size(), "<folder>");
+        (remove ? without : withData) = lines;
     }
     EXPECT_EQ(withData, without);
 }
 
 // Run under a non-Japanese locale too: a program folder whose name holds Japanese (with a
-// 0x5C trail byte) must still get its trace log, whatever the system code page is.
+// 0x5C trail byte) must still get its trace log and show its error box in Japanese,
+// whatever the system code page is. Without a settings file the boot stops at E0000.
 TEST(FrameAnyLocale, JapaneseProgramFolderWorks) {
     ProgramFolder base;
     fs::path japanese = base.path() / Wide("表示クイベット");
@@ -169,9 +185,14 @@ TEST(FrameAnyLocale, JapaneseProgramFolderWorks) {
     Process program(japanese / "quibbet.exe", L"600");
     HWND window = WaitForWindow(program.id(), L"QuibbetClass", L"Quibbet");
     ASSERT_NE(window, nullptr);
-    PostMessageW(window, WM_CLOSE, 0, 0);
+    MessageBoxInfo box = WaitForMessageBox(program.id());
+    ASSERT_NE(box.window, nullptr);
+    EXPECT_EQ(box.caption, Wide("エラー - 初期化"));
+    EXPECT_EQ(box.text, Wide("E0000:設定を復元できません。"));
+    DismissMessageBox(box);
     EXPECT_EQ(program.WaitExit(), 0);
     std::ifstream in(japanese / "T_Log.txt", std::ios::binary);
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(log.find("> 終了。\r\n"), std::string::npos);
+    EXPECT_NE(log.find("> 設定ファイルをオープンできませんでした。\r\n"), std::string::npos);
+    EXPECT_EQ(log.substr(log.size() - 10), "> 終了。\r\n");
 }

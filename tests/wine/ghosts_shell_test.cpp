@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "frame/frame.h"
+#include "harness.h"
 #include "ghosts/ghost_catalogue.h"
 #include "ghosts/shell_loader.h"
 #include "ghosts/surface_store.h"
@@ -162,10 +164,11 @@ BOOL CALLBACK FindOwnBox(HWND window, LPARAM param) {
 }  // namespace
 
 TEST_F(ShellOnWindowsAnyLocale, ShellWithoutPicturesShowsE0029AndUnloads) {
-    static int unloads;
-    unloads = 0;
-    auto previous = unloadGhostAfterShellFailure;
-    unloadGhostAfterShellFailure = [] { ++unloads; };
+    // Unloading saves the ghost's profile: work on a copy of the fixtures.
+    harness::ProgramFolder folder;
+    std::filesystem::copy(harness::FixturesDir() / "ghosts" / "ghost", folder / "ghost",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    programFolder = FromWide(folder.path().wstring()) + "\\";
     currentShellDir = "nosurface";
     bool result = true;
     std::thread loader([&] { result = LoadShell(); });  // the box is modal: it blocks the loader's thread
@@ -179,6 +182,6 @@ TEST_F(ShellOnWindowsAnyLocale, ShellWithoutPicturesShowsE0029AndUnloads) {
     PostMessageW(GetDlgItem(box.window, IDOK), BM_CLICK, 0, 0);
     loader.join();
     EXPECT_FALSE(result);
-    EXPECT_EQ(unloads, 1);
-    unloadGhostAfterShellFailure = previous;
+    EXPECT_EQ(currentGhost.name, "");  // the ghost was unloaded
+    EXPECT_EQ(folder.Read("ghost/alice/qbprofile.txt"), "lastshell,nosurface\r\n");
 }

@@ -30,7 +30,11 @@ TEST(GhostsStartupAnyLocale, ListsTheInstalledGhostsAndWritesStateAtExit) {
     HWND window = nullptr;
     Process quibbet = StartQuibbet(folder, L"600", &window);
     ASSERT_NE(window, nullptr);
-    PostMessageW(window, WM_CLOSE, 0, 0);
+    // Without a settings file the first paint's boot stops at E0000 and the program ends.
+    MessageBoxInfo box = WaitForMessageBox(quibbet.id());
+    ASSERT_NE(box.window, nullptr);
+    EXPECT_EQ(box.text, Wide("E0000:設定を復元できません。"));
+    DismissMessageBox(box);
     ASSERT_EQ(quibbet.WaitExit(), 0);
 
     std::vector<std::string> lines = folder.TraceLines();

@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <tlhelp32.h>
+
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -23,20 +25,97 @@ std::wstring Wide(const std::string& sjis) {
     return out;
 }
 
+std::string Narrow(const std::wstring& wide) {
+    if (wide.empty())
+        return {};
+    int n = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+const char kTestGhostName[] = "テストゴースト";
+
+fs::path InstallTestGhost(const ProgramFolder& folder,
+                          const std::string& answers,
+                          const wchar_t* module,
+                          bool writeSettings) {
+    fs::path ghost = folder / "ghost" / "testghost";
+    fs::copy(FixturesDir() / "boot" / "testghost", ghost, fs::copy_options::recursive);
+#ifdef QB_TEST_SHIORI_DIR
+    fs::copy_file(fs::path(QB_TEST_SHIORI_DIR).make_preferred() / module,
+                  ghost / "ghost" / "master" / "test_shiori.dll");
+#endif
+    folder.Write("ghost/testghost/ghost/master/answers.txt", answers);
+    if (writeSettings)
+        folder.Write("qbstatus.txt", std::string("name,") + kTestGhostName +
+                                         "\r\nse,1\r\nviewcollision,0\r\nlog,0\r\nlogformat,jpg\r\n"
+                                         "jpgquality,50\r\nlogheight,768\r\n");
+    return ghost;
+}
+
+std::vector<std::string> ModuleLog(const ProgramFolder& folder) {
+    std::string bytes = folder.Read("ghost/testghost/ghost/master/requests.log");
+    std::vector<std::string> records;
+    const std::string end = "[end]\n";
+    size_t start = 0;
+    for (size_t p; (p = bytes.find(end, start)) != std::string::npos; start = p + end.size())
+        records.push_back(bytes.substr(start, p - start));
+    return records;
+}
+
+long FindLine(const std::vector<std::string>& lines, const std::string& line) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == line)
+            return static_cast<long>(i);
+    return -1;
+}
+
 ProgramFolder::ProgramFolder() {
     static int counter = 0;
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    path_ = fs::path(temp) /
-            (L"qbtest_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter) + L"_" +
-             std::to_wstring(GetTickCount()));
+    path_ = fs::path(temp) / (L"qbtest_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter) +
+                              L"_" + std::to_wstring(GetTickCount()));
     fs::remove_all(path_);
     fs::copy(BuiltProgramDir(), path_, fs::copy_options::recursive);
     for (const char* sub : {"qbtemp", "qblog", "ghost", "qbsys", "qbdata"})
         fs::create_directories(path_ / sub);
 }
 
+namespace {
+
+// Ends every process still running from inside the folder (a notice window the program
+// started just before it was closed, say). Under Wine such a process keeps the test
+// runner's output pipe open, so the runner would wait for it.
+void EndProcessesIn(const fs::path& folder) {
+    std::wstring prefix = folder.wstring() + L"\\";
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                     entry.th32ProcessID);
+        if (!process)
+            continue;
+        wchar_t image[MAX_PATH * 2];
+        DWORD size = MAX_PATH * 2;
+        if (QueryFullProcessImageNameW(process, 0, image, &size) &&
+            _wcsnicmp(image, prefix.c_str(), prefix.size()) == 0) {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+        }
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+}
+
+}  // namespace
+
 ProgramFolder::~ProgramFolder() {
+    EndProcessesIn(path_);
     std::error_code ignored;
     // A program that just ended may still hold its files for a moment.
     for (int i = 0; i < 50 && fs::exists(path_, ignored); ++i) {
@@ -73,12 +152,21 @@ Process::Process(const fs::path& exe, const std::wstring& arguments, const fs::p
     std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
     if (!arguments.empty())
         commandLine += L" " + arguments;
+    // The program and whatever it starts get the null device as standard handles: under
+    // Wine they would otherwise inherit the test runner's output pipe and keep it open
+    // after the test, so the runner would wait on them.
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                             OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
     std::wstring dir = workingDir.empty() ? exe.parent_path().wstring() : workingDir.wstring();
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &startup,
-                        &info_))
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &startup, &info_))
         info_ = PROCESS_INFORMATION{};
+    if (nul != INVALID_HANDLE_VALUE)
+        CloseHandle(nul);
 }
 
 Process::~Process() {
@@ -173,7 +261,9 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t*
     return context.found;
 }
 
-HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* title,
+HWND WaitForWindow(DWORD processId,
+                   const wchar_t* className,
+                   const wchar_t* title,
                    std::chrono::milliseconds deadline) {
     HWND found = nullptr;
     WaitUntil([&] { return (found = FindProcessWindow(processId, className, title)) != nullptr; }, deadline);

@@ -21,7 +21,7 @@ fs::path FixturesDir();
 // A fresh copy of the built program folder under the temporary folder, removed again
 // when the object goes away. Files can be added or removed before starting.
 class ProgramFolder {
-public:
+  public:
     ProgramFolder();
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder&) = delete;
@@ -35,13 +35,13 @@ public:
     // and "-----" lines.
     std::vector<std::string> TraceLines() const;
 
-private:
+  private:
     fs::path path_;
 };
 
 // A running program, terminated if the test leaves it running.
 class Process {
-public:
+  public:
     Process() = default;
     Process(const fs::path& exe, const std::wstring& arguments, const fs::path& workingDir = {});
     ~Process();
@@ -53,7 +53,7 @@ public:
     long WaitExit(std::chrono::milliseconds deadline = std::chrono::seconds(20));
     void Kill();
 
-private:
+  private:
     PROCESS_INFORMATION info_{};
 };
 
@@ -62,7 +62,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 // The top-level window of the given class and title that belongs to the process.
 HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title);
-HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* title,
+HWND WaitForWindow(DWORD processId,
+                   const wchar_t* className,
+                   const wchar_t* title,
                    std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
 // Starts quibbet.exe in the folder and waits for its main window.
@@ -80,5 +82,19 @@ void DismissMessageBox(const MessageBoxInfo& box);
 
 // Shift_JIS bytes to UTF-16 (code page 932), for comparing window texts.
 std::wstring Wide(const std::string& sjis);
+std::string Narrow(const std::wstring& wide);
+
+// The bootable test ghost "テストゴースト" (folder testghost) with the scriptable test
+// module: `module` names the built variant copied in as its test_shiori.dll, `answers`
+// becomes the module's answers.txt. With `writeSettings` the settings file names it.
+extern const char kTestGhostName[];
+fs::path InstallTestGhost(const ProgramFolder& folder,
+                          const std::string& answers = "",
+                          const wchar_t* module = L"test_shiori.dll",
+                          bool writeSettings = true);
+// What the test module logged: "[load]...", "[request]...", "[unload]" records in order.
+std::vector<std::string> ModuleLog(const ProgramFolder& folder);
+// Index of the first trace line equal to `line`, or -1.
+long FindLine(const std::vector<std::string>& lines, const std::string& line);
 
 }  // namespace harness

@@ -1,0 +1,3 @@
+#include "shiori/events.h"
+
+std::string lastScript;
