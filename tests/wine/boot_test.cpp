@@ -73,7 +73,8 @@ TEST(Boot, Shiori3ModuleIsIntroducedAndStateIsSavedAtExit) {
     EXPECT_EQ(ModuleLog(folder), expected);
 
     EXPECT_EQ(folder.Read("qbboottimes.txt"), "4,Other\r\n1,テストゴースト\r\n");
-    EXPECT_EQ(folder.Read("qbstatus.txt").substr(0, 22), "name,テストゴースト\r\n");
+    std::string nameLine = std::string("name,") + kTestGhostName + "\r\n";
+    EXPECT_EQ(folder.Read("qbstatus.txt").substr(0, nameLine.size()), nameLine);
     EXPECT_EQ(folder.Read("ghost/testghost/qbprofile.txt"), "lastshell,master\r\n");
 
     // A second run counts the second boot.
@@ -145,7 +146,10 @@ TEST(Boot, EachFailureShowsItsBoxesAndEndsTheProgram) {
     const std::string ghostCaption = std::string("エラー - ") + kTestGhostName;
     std::vector<Case> cases = {
         {"no settings file",
-         [](const ProgramFolder& f) { InstallTestGhost(f, kVersion3, L"test_shiori.dll", false); },
+         [](const ProgramFolder& f) {
+             InstallTestGhost(f, kVersion3, L"test_shiori.dll", false);
+             fs::remove(f / "qbstatus.txt");  // the built folder comes with one
+         },
          {{"エラー - 初期化", "E0000:設定を復元できません。"}}},
         {"no ghost named",
          [](const ProgramFolder& f) {
@@ -190,10 +194,11 @@ TEST(Boot, EachFailureShowsItsBoxesAndEndsTheProgram) {
         HWND window = nullptr;
         Process quibbet = StartQuibbet(folder, L"600", &window);
         ASSERT_NE(window, nullptr);
-        // Timer 2 runs while the boxes are open and closes the notice of a started boot.
-        if (c.boxes.size() > 1)
-            WaitForNoticeClosed();
         for (const auto& expected : c.boxes) {
+            // Timer 2 starts once the boot has failed, and closes the notice while the last
+            // box is open.
+            if (&expected == &c.boxes.back() && c.boxes.size() > 1)
+                WaitForNoticeClosed();
             MessageBoxInfo box = WaitForMessageBox(quibbet.id());
             ASSERT_NE(box.window, nullptr) << expected.second;
             EXPECT_EQ(box.caption, Wide(expected.first));
