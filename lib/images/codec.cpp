@@ -7,12 +7,13 @@
 
 // Files are read and written by the library itself (Shift_JIS paths), so the codecs only
 // ever see memory.
+// Only the formats ghosts ship (PNG, and BMP for old shells) are decoded: every other
+// decoder is attack surface for pictures that come from archives off the internet (the
+// fuzzer found an out-of-bounds read in the JPEG decoder of the stb release we build with).
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 16384
-#define STBI_NO_PSD
-#define STBI_NO_HDR
-#define STBI_NO_PIC
-#define STBI_NO_PNM
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
 #define STBI_NO_LINEAR
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO

@@ -41,7 +41,7 @@ constexpr int32_t kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = 64ll * 1024 * 1024;
 
 // Path is Shift_JIS. Sets the error status and returns 0 when the file is not a
-// readable picture (PNG, BMP, JPEG, GIF, TGA...). Alpha is dropped.
+// readable PNG or BMP picture. Alpha is dropped.
 ImageHandle LoadImageFile(const std::string& path);
 // Same from bytes in memory (the decoding entry the fuzzer drives).
 ImageHandle LoadImageMemory(const uint8_t* data, size_t size);

@@ -1,7 +1,7 @@
 #include "platform/files.h"
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    ScopedFile file(OpenFile(path, "rb"));
+bool ReadWholeFile(const std::string& path, std::string& bytes, const char* mode) {
+    ScopedFile file(OpenFile(path, mode));
     if (!file)
         return false;
     bytes.clear();

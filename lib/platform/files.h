@@ -16,5 +16,6 @@ struct FileCloser {
 };
 using ScopedFile = std::unique_ptr<FILE, FileCloser>;
 
-// Whole file as bytes; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Whole file as bytes; false when it cannot be opened or read. The mode "r" reads in
+// text mode (CR LF arrives as LF on Windows).
+bool ReadWholeFile(const std::string& path, std::string& bytes, const char* mode = "rb");

@@ -10,14 +10,6 @@ namespace {
 
 constexpr int32_t kRowHeight = 12;
 
-int32_t Saturate(int64_t value) {
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 // Rectangles are worked out in 64 bits: a window height given on the command line can
 // be anything, and the placement multiplies sizes together.
 struct Box {
@@ -25,7 +17,7 @@ struct Box {
 };
 
 Rect ToRect(const Box& b) {
-    return {Saturate(b.left), Saturate(b.top), Saturate(b.right), Saturate(b.bottom)};
+    return {SaturateToInt32(b.left), SaturateToInt32(b.top), SaturateToInt32(b.right), SaturateToInt32(b.bottom)};
 }
 
 Box ToBox(const Rect& r) {
@@ -65,7 +57,7 @@ std::vector<Box> BalloonBoxes(const ScriptLineList& lines, const Panel& panel) {
     const Box p = ToBox(panel.rect);
     const int64_t pw = p.right - p.left;
     const int64_t ph = p.bottom - p.top;
-    const int32_t wrap = Saturate(2 * pw / 3);
+    const int32_t wrap = SaturateToInt32(2 * pw / 3);
     std::vector<Box> boxes;
     std::vector<int64_t> bw, bh;
     for (const Balloon& balloon : panel.balloons) {
@@ -322,7 +314,7 @@ Rect MeasureTextBlock(const std::string& text, int32_t wrapWidth) {
             height += kRowHeight;
         }
     }
-    return {0, 0, Saturate(width), Saturate(height)};
+    return {0, 0, SaturateToInt32(width), SaturateToInt32(height)};
 }
 
 void PlaceGlyphs(std::vector<Glyph>& glyphs, const Rect& rect) {
@@ -339,8 +331,8 @@ void PlaceGlyphs(std::vector<Glyph>& glyphs, const Rect& rect) {
             ++i;
             continue;
         }
-        glyph.x = Saturate(x);
-        glyph.y = Saturate(y);
+        glyph.x = SaturateToInt32(x);
+        glyph.y = SaturateToInt32(y);
         x += glyph.width;
         if (x >= rect.right) {
             x = rect.left;

@@ -9,14 +9,6 @@
 
 namespace {
 
-int32_t Saturate(int64_t value) {
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 // Positions of every one-byte `ch`, so "the next one-byte ] after x" is a binary search
 // and the cutting loop never walks the text from its start again.
 std::vector<size_t> SingleBytePositions(const std::string& text, char ch) {
@@ -193,7 +185,7 @@ int32_t lineWeight(const std::string& text) {
         }
         ++i;
     }
-    return Saturate(weight);
+    return SaturateToInt32(weight);
 }
 
 void ScoreLines(ScriptLineList& lines) {
@@ -207,7 +199,7 @@ void ScoreLines(ScriptLineList& lines) {
         if (line.text.find("！") != std::string::npos || ContainsSingleByte(line.text, '!'))
             surfaceClass = 1024;
         int64_t length = static_cast<int64_t>(line.text.size());
-        line.score = Saturate(length + surfaceClass);
+        line.score = SaturateToInt32(length + surfaceClass);
         line.mergeChance = length < 32 ? 75 : length < 128 ? 25 : 0;
         if (line.score == 1024)
             line.mergeChance = 25;
@@ -244,7 +236,7 @@ void GroupPanels(ScriptLineList& lines, PanelList& panels) {
         int64_t score = static_cast<int64_t>(panel.lineIndices.size() - 1) * 16384;
         for (int32_t index : panel.lineIndices)
             score += lines[index].score;
-        panel.score = Saturate(score);
+        panel.score = SaturateToInt32(score);
     }
 }
 

@@ -41,13 +41,5 @@ std::vector<std::string> SplitLineFields(const std::string& line, size_t maxFiel
 }
 
 bool ReadSmallTextFile(const std::string& path, std::string& bytes) {
-    ScopedFile file(OpenFile(path, "r"));
-    if (!file)
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.append(buffer, n);
-    return true;
+    return ReadWholeFile(path, bytes, "r");
 }

@@ -37,6 +37,14 @@ int32_t TextToInt(const std::string& text) {
     return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
+int32_t SaturateToInt32(int64_t value) {
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 bool IsSingleByteChar(unsigned char byte) {
     return byte <= 0x7F || (byte >= 0xA1 && byte <= 0xDF);
 }

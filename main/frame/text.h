@@ -14,6 +14,10 @@ std::string IntToText(int32_t value);
 // saturate, as the Windows runtime does, instead of being undefined.
 int32_t TextToInt(const std::string& text);
 
+// The value clamped to the signed 32-bit range (sizes computed in 64 bits from hostile
+// numbers are stored this way).
+int32_t SaturateToInt32(int64_t value);
+
 // Splits at every occurrence of `delimiter`, keeping empty fields. An empty text or
 // delimiter gives no fields at all. A one-byte delimiter only matches where a one-byte
 // character starts, so the second byte of a two-byte character never splits.

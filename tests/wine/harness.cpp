@@ -16,24 +16,6 @@ fs::path FixturesDir() {
     return fs::path(QB_FIXTURES).make_preferred();
 }
 
-std::wstring Wide(const std::string& sjis) {
-    if (sjis.empty())
-        return {};
-    int n = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &out[0], n);
-    return out;
-}
-
-std::string Narrow(const std::wstring& wide) {
-    if (wide.empty())
-        return {};
-    int n = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
 const char kTestGhostName[] = "テストゴースト";
 
 fs::path InstallTestGhost(const ProgramFolder& folder,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wide_win.h"
+
 namespace harness {
 
 namespace fs = std::filesystem;
@@ -80,9 +82,13 @@ MessageBoxInfo WaitForMessageBox(DWORD processId, std::chrono::milliseconds dead
 // Presses its OK button.
 void DismissMessageBox(const MessageBoxInfo& box);
 
-// Shift_JIS bytes to UTF-16 (code page 932), for comparing window texts.
-std::wstring Wide(const std::string& sjis);
-std::string Narrow(const std::wstring& wide);
+// Shift_JIS bytes to UTF-16 and back (code page 932), for comparing window texts.
+inline std::wstring Wide(const std::string& sjis) {
+    return ToWide(sjis);
+}
+inline std::string Narrow(const std::wstring& wide) {
+    return FromWide(wide);
+}
 
 // The bootable test ghost "テストゴースト" (folder testghost) with the scriptable test
 // module: `module` names the built variant copied in as its test_shiori.dll, `answers`
