@@ -44,6 +44,8 @@ TEST(Frame, SecondStartIsRefusedAndTheFirstRunsOn) {
     HWND window = nullptr;
     Process first = StartQuibbet(folder, L"600", &window);
     ASSERT_NE(window, nullptr);
+    // Let the first finish its boot, so only the second writes to the log meanwhile.
+    ASSERT_TRUE(WaitUntil([&] { return FindLine(folder.TraceLines(), "> LoadGhost終了") >= 0; }));
 
     Process second(folder / "quibbet.exe", L"600");
     EXPECT_EQ(second.WaitExit(), 0);
