@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "images/codec_memory.h"
 #include "images/images.h"
 
 // Files are read and written by the library itself (Shift_JIS paths), so the codecs only
@@ -15,6 +16,9 @@
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
 #define STBI_NO_LINEAR
+#define STBI_MALLOC(size) CodecAlloc(size)
+#define STBI_REALLOC(block, size) CodecRealloc(block, size)
+#define STBI_FREE(block) CodecRelease(block)
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -46,7 +50,7 @@ bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out) {
         return false;
     out.width = width;
     out.height = height;
-    out.rgb.reset(pixels);  // stb allocates with malloc
+    out.rgb.reset(pixels);  // released through CodecRelease, like everything stb allocates
     return true;
 }
 

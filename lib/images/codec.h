@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "images/codec_memory.h"
+
 struct CodecFree {
-    void operator()(uint8_t* p) const { std::free(p); }
+    void operator()(uint8_t* p) const { CodecRelease(p); }
 };
 
 struct DecodedImage {

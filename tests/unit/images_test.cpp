@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "images/codec.h"
+#include "images/codec_memory.h"
 #include "images/images.h"
 
 namespace {
@@ -90,4 +91,29 @@ TEST(Images, ResampleAveragesCoveredArea) {
     const uint8_t rgb[] = {0, 0, 0, 200, 100, 50, 100, 50, 0, 0, 0, 255};  // 2 x 2
     std::vector<uint8_t> one = ResampleRgb(rgb, 2, 2, 1, 1);
     EXPECT_EQ(one, (std::vector<uint8_t>{75, 38, 76}));
+}
+
+TEST(CodecMemory, LargeBlocksAreReusedAndReallocKeepsContent) {
+    TrimCodecMemory();
+    void* big = CodecAlloc(1 << 20);
+    std::memset(big, 7, 1 << 20);
+    CodecRelease(big);
+    EXPECT_EQ(CodecAlloc((1 << 20) - 100), big);  // a kept block that fits is handed out again
+    void* other = CodecAlloc(1 << 20);
+    EXPECT_NE(other, big);
+    CodecRelease(other);
+    void* quarter = CodecAlloc(1 << 18);
+    EXPECT_NE(quarter, other);  // not when it would waste more than half
+    CodecRelease(quarter);
+
+    auto* small = static_cast<uint8_t*>(CodecAlloc(16));
+    for (int i = 0; i < 16; ++i)
+        small[i] = static_cast<uint8_t>(i);
+    auto* grown = static_cast<uint8_t*>(CodecRealloc(small, 1 << 19));
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ(grown[i], i);
+    EXPECT_EQ(CodecRealloc(grown, 100), grown);  // shrinking keeps the block
+    CodecRelease(grown);
+    CodecRelease(big);
+    TrimCodecMemory();
 }
