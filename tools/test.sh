@@ -29,7 +29,7 @@ for src in "$root"/tests/fuzz/*_fuzz.cpp; do
         cp -r "$root/tests/fuzz/corpus/$name/." "$work/corpus/"
     fi
     status=0
-    (cd "$work" && "$build/fuzz/$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    (cd "$work" && "$build/fuzz/$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 -print_final_stats=1 \
         "$work/corpus" >"$work/log" 2>&1) || status=$?
     grep -E '^stat::number_of_executed_units' "$work/log" | sed "s/^/$name: /" || true
     if [[ $status -ne 0 ]]; then

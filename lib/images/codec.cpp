@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "images/codec_memory.h"
 #include "images/images.h"
@@ -35,9 +36,49 @@
 #pragma GCC diagnostic pop
 #endif
 
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
+}
+
+// A PNG may hold empty IDAT chunks; stb copies such a chunk's zero bytes to a buffer it
+// has not allocated yet (undefined behaviour, found by the fuzzer). They carry no data,
+// so the picture is decoded from a copy without them. False when there are none.
+bool WithoutEmptyDataChunks(const uint8_t* data, size_t size, std::string& copy) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
+        return false;
+    bool found = false;
+    size_t kept = 8;  // everything before this has been copied or dropped
+    copy.assign(reinterpret_cast<const char*>(data), 8);
+    for (size_t pos = 8; pos + 12 <= size;) {
+        uint32_t length = BigEndian32(data + pos);
+        if (length > size - pos - 12)
+            break;  // a truncated chunk: leave it to the decoder to reject
+        size_t next = pos + 12 + length;
+        if (length == 0 && std::memcmp(data + pos + 4, "IDAT", 4) == 0)
+            found = true;
+        else
+            copy.append(reinterpret_cast<const char*>(data + pos), next - pos);
+        kept = next;
+        pos = next;
+    }
+    copy.append(reinterpret_cast<const char*>(data + kept), size - kept);
+    return found;
+}
+
+}  // namespace
+
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out) {
     if (!data || size == 0 || size > INT_MAX)
         return false;
+    std::string cleaned;
+    if (WithoutEmptyDataChunks(data, size, cleaned)) {
+        data = reinterpret_cast<const uint8_t*>(cleaned.data());
+        size = cleaned.size();
+    }
     int width = 0, height = 0, channels = 0;
     // Check the declared size before anything is allocated for the pixels.
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))

@@ -11,7 +11,8 @@ struct alignas(16) BlockHeader {
     size_t size;
 };
 
-constexpr size_t kKeepFrom = 256 * 1024;  // smaller blocks come cheap from the heap
+constexpr size_t kKeepFrom = 256 * 1024;        // smaller blocks come cheap from the heap
+constexpr size_t kKeepUpTo = 16 * 1024 * 1024;  // a huge picture's buffers are not held on to
 constexpr int kKeptSlots = 6;
 BlockHeader* kept[kKeptSlots] = {};
 
@@ -48,7 +49,7 @@ void CodecRelease(void* block) {
     if (!block)
         return;
     BlockHeader* header = HeaderOf(block);
-    if (header->size >= kKeepFrom) {
+    if (header->size >= kKeepFrom && header->size <= kKeepUpTo) {
         // Keep it in a free slot, or in place of the smallest kept block if it is larger.
         int slot = -1;
         for (int i = 0; i < kKeptSlots && slot < 0; ++i)

@@ -117,3 +117,14 @@ TEST(CodecMemory, LargeBlocksAreReusedAndReallocKeepsContent) {
     CodecRelease(big);
     TrimCodecMemory();
 }
+
+TEST(Images, EmptyDataChunksAreSkipped) {
+    std::string png = SamplePng(4, 4);
+    size_t idat = png.find("IDAT") - 4;
+    // A zero-length IDAT chunk (length, type, CRC of "IDAT") before the real data.
+    png.insert(idat, std::string("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12));
+    ImageHandle image = Load(png);
+    ASSERT_NE(image, 0u);
+    EXPECT_EQ(GetImagePixel(image, 3, 2), 0x050203u);
+    FreeImage(image);
+}
