@@ -40,8 +40,8 @@ target_compile_definitions(unit_tests PRIVATE QB_FIXTURES="${PROJECT_SOURCE_DIR}
     QB_SAMPLE="${PROJECT_SOURCE_DIR}/sample")
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
-# Fuzz targets: with QB_FUZZ they link libFuzzer; otherwise each becomes a small program
-# that replays the seed corpus, so the test command always exercises them.
+# Fuzz targets: with QB_FUZZ they link libFuzzer; otherwise each is built as a small
+# program that feeds it every saved input once, so an ordinary test run covers them.
 file(GLOB QB_FUZZERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
 foreach(src IN LISTS QB_FUZZERS)
     get_filename_component(name ${src} NAME_WE)

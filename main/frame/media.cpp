@@ -12,8 +12,8 @@ const char* const kSoundFiles[kMediaSlots] = {
     "qbdata\\se\\about.wav", "qbdata\\se\\wakeup.wav", "qbdata\\se\\change.wav",
 };
 const char* const kBackgroundFiles[kMediaSlots] = {
-    "qbdata\\bg\\none.png",  "qbdata\\bg\\happy.png", "qbdata\\bg\\gather.png",
-    "qbdata\\bg\\fall.png",  "qbdata\\bg\\flash.png", "qbdata\\bg\\horzline.png",
+    "qbdata\\bg\\none.png", "qbdata\\bg\\happy.png", "qbdata\\bg\\gather.png",
+    "qbdata\\bg\\fall.png", "qbdata\\bg\\flash.png", "qbdata\\bg\\horzline.png",
 };
 }  // namespace
 
@@ -25,11 +25,9 @@ void LoadSoundEffects() {
 }
 
 void LoadBackgrounds() {
-    for (int i = 0; i < kMediaSlots; ++i) {
-        std::string path = programFolder + kBackgroundFiles[i];
-        ScopedFile probe(OpenFile(path, "rb"));
-        backgroundImages[i] = probe ? LoadImageFile(path) : 0;
-    }
+    // A file that cannot be opened or is no picture loads as 0: the slot stays empty.
+    for (int i = 0; i < kMediaSlots; ++i)
+        backgroundImages[i] = LoadImageFile(programFolder + kBackgroundFiles[i]);
 }
 
 void ReleaseMedia() {

@@ -11,4 +11,3 @@ struct ReportedError {
 
 extern std::vector<ReportedError> reportedErrors;
 extern std::vector<std::string> shownNotices;
-extern int messageCloseTimerStarts;

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr uintptr_t kPageTurnTimer = 1;
 constexpr uintptr_t kMessageCloseTimer = 2;
-constexpr uintptr_t kClockTimer = 3;
 
 extern uintptr_t pageTurnTimer;        // 0 when no page turn runs
 extern double turnProgress;            // 1.0 just started .. 0 done

@@ -1,11 +1,7 @@
-#include "frame/test_hooks.h"
 #include "frame/timers.h"
 
-// Native builds have no window: starting timer 2 is only counted for the tests.
-int messageCloseTimerStarts = 0;
-
+// Native builds have no window: the timers only keep their ids.
 void StartMessageCloseTimer() {
-    ++messageCloseTimerStarts;
     messageCloseTimerId = kMessageCloseTimer;
 }
 

@@ -8,7 +8,6 @@
 #include "frame/app_win.h"
 #include "frame/frame.h"
 #include "frame/timers.h"
-#include "platform/wide_win.h"
 #include "window/paint_win.h"
 
 namespace {
@@ -31,14 +30,9 @@ void OnRightButtonUp() {
     InvalidateRect(mainWindow, nullptr, FALSE);
 }
 
-// Only the first file of a drop is installed; the others are ignored.
+// The archive installer takes the first file of a drop (the others are ignored); until it
+// exists a drop is only released.
 void OnDropFiles(HDROP drop) {
-    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) != 0) {
-        wchar_t path[MAX_PATH + 1] = {};
-        DragQueryFileW(drop, 0, path, MAX_PATH);
-        std::string archive = FromWide(path);
-        (void)archive;  // handed to the archive installer once it exists
-    }
     DragFinish(drop);
 }
 

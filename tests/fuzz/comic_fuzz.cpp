@@ -128,7 +128,8 @@ void SetSurface(const std::string& id, int32_t width, int32_t height, int32_t to
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3)
         return 0;
-    // The first bytes choose the seed, the window height and the shell; the rest is talk.
+    // Bytes 0 and 1 seed the generator, byte 2 picks the window height and the shell list;
+    // the remaining bytes are the script.
     SeedRandom(data[0] | (data[1] << 8));
     static const int32_t kHeights[] = {880, 600, 1200, 176, 1, 0, -500, 2000000000};
     const int32_t height = kHeights[data[2] % 8];

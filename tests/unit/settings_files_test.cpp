@@ -104,7 +104,7 @@ TEST(ApplySettingsText, ReadsEachKeyByItsRule) {
     struct Case {
         std::string text;
         Settings expected;
-        std::string name;
+        std::string name{};
     };
     auto with = [](auto change) {
         Settings s;

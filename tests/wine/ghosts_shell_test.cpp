@@ -9,13 +9,15 @@
 #include <thread>
 
 #include "frame/frame.h"
-#include "harness.h"
 #include "ghosts/ghost_catalogue.h"
 #include "ghosts/shell_loader.h"
 #include "ghosts/surface_store.h"
+#include "harness.h"
 #include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 #include "window/surface_draw_win.h"
+
+using harness::ColouredDc;
 
 namespace {
 
@@ -43,33 +45,6 @@ class ShellOnWindowsAnyLocale : public ::testing::Test {
         return ids;
     }
     size_t liveBefore_ = 0;
-};
-
-// A 24-bit DIB section filled with one colour, selected into a memory DC.
-class ColouredDc {
-  public:
-    ColouredDc(int width, int height, COLORREF colour) : dc_(CreateCompatibleDC(nullptr)) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        old_ = SelectObject(dc_.get(), bitmap_.get());
-        RECT all{0, 0, width, height};
-        ScopedBrush brush(CreateSolidBrush(colour));
-        FillRect(dc_.get(), &all, brush.get());
-    }
-    ~ColouredDc() { SelectObject(dc_.get(), old_); }
-    HDC get() const { return dc_.get(); }
-    COLORREF At(int x, int y) const { return GetPixel(dc_.get(), x, y); }
-
-  private:
-    ScopedMemoryDc dc_;
-    ScopedBitmap bitmap_;
-    HGDIOBJ old_ = nullptr;
 };
 
 }  // namespace

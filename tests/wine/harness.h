@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 
 namespace harness {
@@ -81,6 +82,33 @@ struct MessageBoxInfo {
 MessageBoxInfo WaitForMessageBox(DWORD processId, std::chrono::milliseconds deadline = std::chrono::seconds(20));
 // Presses its OK button.
 void DismissMessageBox(const MessageBoxInfo& box);
+
+// A 32-bit DIB section filled with one colour, selected into a memory DC.
+class ColouredDc {
+  public:
+    ColouredDc(int width, int height, COLORREF colour) : dc_(CreateCompatibleDC(nullptr)) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        old_ = SelectObject(dc_.get(), bitmap_.get());
+        RECT all{0, 0, width, height};
+        ScopedBrush brush(CreateSolidBrush(colour));
+        FillRect(dc_.get(), &all, brush.get());
+    }
+    ~ColouredDc() { SelectObject(dc_.get(), old_); }
+    HDC get() const { return dc_.get(); }
+    COLORREF At(int x, int y) const { return GetPixel(dc_.get(), x, y); }
+
+  private:
+    ScopedMemoryDc dc_;
+    ScopedBitmap bitmap_;
+    HGDIOBJ old_ = nullptr;
+};
 
 // Shift_JIS bytes to UTF-16 and back (code page 932), for comparing window texts.
 inline std::wstring Wide(const std::string& sjis) {

@@ -14,28 +14,6 @@ std::string FixturePath(const char* name) {
     return FromWide((FixturesDir() / L"images" / name).wstring());
 }
 
-// A 24-bit memory canvas filled with one colour.
-struct Canvas {
-    ScopedMemoryDc dc{CreateCompatibleDC(nullptr)};
-    ScopedBitmap bitmap;
-    HGDIOBJ old = nullptr;
-    Canvas(int w, int h, COLORREF fill) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        void* bits = nullptr;
-        bitmap.reset(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        old = SelectObject(dc.get(), bitmap.get());
-        ScopedBrush brush(CreateSolidBrush(fill));
-        RECT r{0, 0, w, h};
-        FillRect(dc.get(), &r, brush.get());
-    }
-    ~Canvas() { SelectObject(dc.get(), old); }
-};
-
 }  // namespace
 
 TEST(ImageLibrary, LoadsPaletteAndAlphaPicturesAt24Bits) {
@@ -73,20 +51,20 @@ TEST(ImageLibrary, MaskThenPaintLeavesTheBackgroundWhereTheMaskIsWhite) {
             PutImagePixel(picture, x, y, x < 2 ? RGB(255, 0, 0) : RGB(0, 0, 0));
             PutImagePixel(mask, x, y, x < 2 ? RGB(0, 0, 0) : RGB(255, 255, 255));
         }
-    Canvas canvas(16, 8, RGB(0, 128, 255));
+    ColouredDc canvas(16, 8, RGB(0, 128, 255));
     // Stretched twice in each direction.
-    DrawImage(canvas.dc.get(), 4, 2, 8, 4, mask, 0, 0, 4, 2, SRCAND, COLORONCOLOR);
-    DrawImage(canvas.dc.get(), 4, 2, 8, 4, picture, 0, 0, 4, 2, SRCPAINT, COLORONCOLOR);
-    EXPECT_EQ(GetPixel(canvas.dc.get(), 5, 3), RGB(255, 0, 0));    // opaque
-    EXPECT_EQ(GetPixel(canvas.dc.get(), 10, 4), RGB(0, 128, 255));  // transparent
-    EXPECT_EQ(GetPixel(canvas.dc.get(), 1, 1), RGB(0, 128, 255));   // outside
+    DrawImage(canvas.get(), 4, 2, 8, 4, mask, 0, 0, 4, 2, SRCAND, COLORONCOLOR);
+    DrawImage(canvas.get(), 4, 2, 8, 4, picture, 0, 0, 4, 2, SRCPAINT, COLORONCOLOR);
+    EXPECT_EQ(GetPixel(canvas.get(), 5, 3), RGB(255, 0, 0));     // opaque
+    EXPECT_EQ(GetPixel(canvas.get(), 10, 4), RGB(0, 128, 255));  // transparent
+    EXPECT_EQ(GetPixel(canvas.get(), 1, 1), RGB(0, 128, 255));   // outside
 
     // A source rectangle counts its rows from the top of the picture.
     PutImagePixel(picture, 0, 1, RGB(0, 255, 0));
-    DrawImage(canvas.dc.get(), 0, 0, 1, 1, picture, 0, 1, 1, 1, SRCCOPY, COLORONCOLOR);
-    EXPECT_EQ(GetPixel(canvas.dc.get(), 0, 0), RGB(0, 255, 0));
+    DrawImage(canvas.get(), 0, 0, 1, 1, picture, 0, 1, 1, 1, SRCCOPY, COLORONCOLOR);
+    EXPECT_EQ(GetPixel(canvas.get(), 0, 0), RGB(0, 255, 0));
 
-    ImageHandle captured = CaptureImage(canvas.dc.get(), 4, 2, 8, 4);
+    ImageHandle captured = CaptureImage(canvas.get(), 4, 2, 8, 4);
     ASSERT_NE(captured, 0u);
     EXPECT_EQ(GetImagePixel(captured, 1, 1), RGB(255, 0, 0));
     EXPECT_EQ(GetImagePixel(captured, 6, 2), RGB(0, 128, 255));

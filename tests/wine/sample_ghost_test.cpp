@@ -42,9 +42,9 @@ class SampleModule : public ::testing::Test {
         fs::copy_file(SampleMaster() / "kotoha.dll", folder_ / "master" / "kotoha.dll");
         module_ = LoadLibraryW((folder_ / "master" / "kotoha.dll").wstring().c_str());
         ASSERT_NE(module_, nullptr);
-        load_ = reinterpret_cast<LoadFunction>(GetProcAddress(module_, "load"));
-        unload_ = reinterpret_cast<UnloadFunction>(GetProcAddress(module_, "unload"));
-        request_ = reinterpret_cast<RequestFunction>(GetProcAddress(module_, "request"));
+        load_ = reinterpret_cast<LoadFunction>(reinterpret_cast<void*>(GetProcAddress(module_, "load")));
+        unload_ = reinterpret_cast<UnloadFunction>(reinterpret_cast<void*>(GetProcAddress(module_, "unload")));
+        request_ = reinterpret_cast<RequestFunction>(reinterpret_cast<void*>(GetProcAddress(module_, "request")));
         ASSERT_TRUE(load_ && unload_ && request_);
     }
     void TearDown() override {
