@@ -34,7 +34,9 @@ void WritePicture(const fs::path& path, uint32_t key, uint32_t colour) {
 class GhostBoot : public testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::path(testing::TempDir()) / "qb_boot_test";
+        // One folder per test: ctest runs the tests of this file in parallel.
+        folder_ = fs::path(testing::TempDir()) /
+                  (std::string("qb_boot_") + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "ghost");
         fs::copy(fs::path(QB_FIXTURES) / "boot" / "testghost", folder_ / "ghost" / "testghost",
