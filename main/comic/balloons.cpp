@@ -3,12 +3,120 @@
 #include <algorithm>
 #include <limits>
 
+#include "comic/segment.h"
 #include "frame/text.h"
 #include "ghosts/surface_store.h"
 
 namespace {
 
 constexpr int32_t kRowHeight = 12;
+// Where hidden glyphs (the two halves of a line break) are put: off the page, so they are
+// neither drawn nor hit.
+constexpr int32_t kHiddenX = -6;
+constexpr int32_t kHiddenY = -12;
+
+// Bytes of the character starting at `i`. A lead byte cut off at the end of the text
+// stays a lone one-byte character.
+size_t GlyphLength(const std::string& text, size_t i) {
+    bool single = IsSingleByteChar(static_cast<unsigned char>(text[i]));
+    return single || i + 1 >= text.size() ? 1 : 2;
+}
+
+Glyph MakeGlyph(std::string ch, const std::string& link) {
+    Glyph glyph;
+    glyph.width = ch.size() == 1 ? 6 : 12;
+    glyph.ch = std::move(ch);
+    glyph.linkId = link;
+    return glyph;
+}
+
+// Walks a line's text as the balloon shows it: choice and anchor tags set the current
+// link and are dropped, every other character becomes a glyph. Calls
+// `glyph(start, length, link)` for each character in order.
+template <typename OnGlyph>
+void WalkLineText(const std::string& text, OnGlyph glyph) {
+    std::string link;
+    // Once a search for "]" has failed, every later one would too; remember where.
+    size_t noCloseFrom = std::string::npos;
+    auto findClose = [&](size_t from, size_t boundary) {
+        if (noCloseFrom != std::string::npos && from >= noCloseFrom)
+            return std::string::npos;
+        size_t close = FindSingleByteFrom(text, "]", from, boundary);
+        if (close == std::string::npos)
+            noCloseFrom = std::min(noCloseFrom, from);
+        return close;
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, 3, "\\q[") == 0) {
+            size_t close = findClose(i + 3, i);
+            if (close != std::string::npos) {
+                link = "1" + text.substr(i + 3, close - i - 3);
+                i = close + 1;
+                continue;
+            }
+        } else if (text.compare(i, 2, "\\q") == 0) {
+            link.clear();
+            i += 2;
+            continue;
+        } else if (text.compare(i, 4, "\\_a[") == 0) {
+            size_t close = findClose(i + 4, i);
+            if (close != std::string::npos) {
+                link = "2" + text.substr(i + 4, close - i - 4);
+                i = close + 1;
+                continue;
+            }
+        } else if (text.compare(i, 3, "\\_a") == 0) {
+            link.clear();
+            i += 3;
+            continue;
+        }
+        size_t length = GlyphLength(text, i);
+        glyph(i, length, link);
+        i += length;
+    }
+}
+
+bool IsLineBreakAt(const std::vector<Glyph>& glyphs, size_t i) {
+    return glyphs[i].ch == "\\" && i + 1 < glyphs.size() && glyphs[i + 1].ch == "n";
+}
+
+struct RowWalk {
+    int64_t rows = 1;
+    int64_t widest = 0;
+    bool wrapped = false;  // a row was ended by the width, not by a line break
+};
+
+// The one rule that measuring and placing share, so a balloon's text always fits the
+// rectangle measured for it: a glyph that would end past `maxWidth` (0: no limit) starts
+// the next row, unless it is the first of its row; a one-byte "\" followed by "n" ends the
+// row and both are hidden. Calls `place(index, x, row)` with x relative to the row's start,
+// and row -1 for hidden glyphs.
+template <typename Place>
+RowWalk WalkRows(const std::vector<Glyph>& glyphs, int64_t maxWidth, Place place) {
+    RowWalk walk;
+    int64_t x = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (IsLineBreakAt(glyphs, i)) {
+            place(i, 0, -1);
+            place(i + 1, 0, -1);
+            ++i;
+            ++walk.rows;
+            x = 0;
+            continue;
+        }
+        const int64_t width = glyphs[i].width;
+        if (maxWidth > 0 && x > 0 && x + width > maxWidth) {
+            ++walk.rows;
+            walk.wrapped = true;
+            x = 0;
+        }
+        place(i, x, walk.rows - 1);
+        x += width;
+        walk.widest = std::max(walk.widest, x);
+    }
+    return walk;
+}
 
 // Rectangles are worked out in 64 bits: a window height given on the command line can
 // be anything, and the placement multiplies sizes together.
@@ -61,7 +169,11 @@ std::vector<Box> BalloonBoxes(const ScriptLineList& lines, const Panel& panel) {
     std::vector<Box> boxes;
     std::vector<int64_t> bw, bh;
     for (const Balloon& balloon : panel.balloons) {
-        Rect size = MeasureTextBlock(balloon.text, wrap);
+        Rect size = MeasureGlyphs(balloon.glyphs, wrap);
+        // Too tall for the panel at two thirds of its width: a balloon as wide as the
+        // panel needs fewer rows, and still fits where the narrow one could not.
+        if (size.bottom > ph)
+            size = MeasureGlyphs(balloon.glyphs, SaturateToInt32(pw));
         bw.push_back(size.right);
         bh.push_back(size.bottom);
     }
@@ -91,21 +203,26 @@ std::vector<Box> BalloonBoxes(const ScriptLineList& lines, const Panel& panel) {
     }
     for (size_t i = 0; i < corners.size(); ++i) {
         Box b{corners[i].first, corners[i].second, corners[i].first + bw[i], corners[i].second + bh[i]};
-        // Moved, never resized, to stay inside the panel.
-        if (b.left < p.left) {
-            b.right += p.left - b.left;
-            b.left = p.left;
-        } else if (b.right + 6 > p.right) {
-            b.left -= b.right - (p.right - 12);
-            b.right = p.right - 12;
-        }
-        if (b.top < p.top) {
-            b.bottom += p.top - b.top;
-            b.top = p.top;
-        } else if (b.bottom + 12 > p.bottom) {
-            b.top -= b.bottom - (p.bottom - 12);
-            b.bottom = p.bottom - 12;
-        }
+        // Moved, never resized, to stay inside the panel, with a margin at the right and
+        // the bottom where there is room for one. A balloon too big for the margin is
+        // moved back to the left or top edge, so its text never runs into the next panel
+        // when it fits at all.
+        auto shift = [](int64_t& from, int64_t& to, int64_t by) {
+            from += by;
+            to += by;
+        };
+        if (b.left < p.left)
+            shift(b.left, b.right, p.left - b.left);
+        else if (b.right + 6 > p.right)
+            shift(b.left, b.right, p.right - 12 - b.right);
+        if (b.left < p.left)
+            shift(b.left, b.right, p.left - b.left);
+        if (b.top < p.top)
+            shift(b.top, b.bottom, p.top - b.top);
+        else if (b.bottom + 12 > p.bottom)
+            shift(b.top, b.bottom, p.bottom - 12 - b.bottom);
+        if (b.top < p.top)
+            shift(b.top, b.bottom, p.top - b.top);
         boxes.push_back(b);
     }
     return boxes;
@@ -247,98 +364,77 @@ ResolvedSurface ResolveSurface(const ScriptLine& line) {
 
 Balloon BuildBalloon(const std::string& text) {
     Balloon balloon;
-    std::string link;
-    // Once a search for "]" has failed, every later one would too; remember where.
-    size_t noCloseFrom = std::string::npos;
-    auto findClose = [&](size_t from, size_t boundary) {
-        if (noCloseFrom != std::string::npos && from >= noCloseFrom)
-            return std::string::npos;
-        size_t close = FindSingleByteFrom(text, "]", from, boundary);
-        if (close == std::string::npos)
-            noCloseFrom = std::min(noCloseFrom, from);
-        return close;
-    };
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text.compare(i, 3, "\\q[") == 0) {
-            size_t close = findClose(i + 3, i);
-            if (close != std::string::npos) {
-                link = "1" + text.substr(i + 3, close - i - 3);
-                i = close + 1;
-                continue;
-            }
-        } else if (text.compare(i, 2, "\\q") == 0) {
-            link.clear();
-            i += 2;
-            continue;
-        } else if (text.compare(i, 4, "\\_a[") == 0) {
-            size_t close = findClose(i + 4, i);
-            if (close != std::string::npos) {
-                link = "2" + text.substr(i + 4, close - i - 4);
-                i = close + 1;
-                continue;
-            }
-        } else if (text.compare(i, 3, "\\_a") == 0) {
-            link.clear();
-            i += 3;
-            continue;
-        }
-        Glyph glyph;
-        bool single = IsSingleByteChar(static_cast<unsigned char>(text[i]));
-        // A lead byte cut off at the end of the line stays a lone one-byte glyph.
-        size_t length = single || i + 1 >= text.size() ? 1 : 2;
-        glyph.ch = text.substr(i, length);
-        glyph.width = length == 1 ? 6 : 12;
-        glyph.linkId = link;
-        balloon.text += glyph.ch;
-        balloon.glyphs.push_back(std::move(glyph));
-        i += length;
-    }
+    WalkLineText(text, [&](size_t start, size_t length, const std::string& link) {
+        balloon.glyphs.push_back(MakeGlyph(text.substr(start, length), link));
+        balloon.text.append(text, start, length);
+    });
     return balloon;
 }
 
+Rect MeasureGlyphs(const std::vector<Glyph>& glyphs, int32_t wrapWidth) {
+    RowWalk walk = WalkRows(glyphs, wrapWidth, [](size_t, int64_t, int64_t) {});
+    int64_t width = walk.wrapped ? std::max<int64_t>(walk.widest, wrapWidth) : walk.widest;
+    return {0, 0, SaturateToInt32(width), SaturateToInt32(walk.rows * kRowHeight)};
+}
+
 Rect MeasureTextBlock(const std::string& text, int32_t wrapWidth) {
-    std::vector<std::string> rows = SplitText(text, "\\n");
-    if (rows.empty())
-        rows.emplace_back();
-    int64_t width = 0;
-    int64_t height = 0;
-    const int64_t wrap = wrapWidth;
-    for (const std::string& row : rows) {
-        int64_t d = static_cast<int64_t>(row.size()) * 6;
-        if (wrap > 0 && d / (wrap + 1) != 0) {
-            width = wrap;
-            height += (d / (wrap + 1)) * kRowHeight + kRowHeight;
-        } else {
-            width = std::max(width, d);
-            height += kRowHeight;
-        }
+    std::vector<Glyph> glyphs;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = GlyphLength(text, i);
+        glyphs.push_back(MakeGlyph(text.substr(i, length), std::string()));
+        i += length;
     }
-    return {0, 0, SaturateToInt32(width), SaturateToInt32(height)};
+    return MeasureGlyphs(glyphs, wrapWidth);
 }
 
 void PlaceGlyphs(std::vector<Glyph>& glyphs, const Rect& rect) {
-    int64_t x = rect.left;
-    int64_t y = rect.top;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
+    const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
+    WalkRows(glyphs, std::max<int64_t>(width, 1), [&](size_t i, int64_t x, int64_t row) {
         Glyph& glyph = glyphs[i];
-        if (glyph.ch == "\\" && i + 1 < glyphs.size() && glyphs[i + 1].ch == "n") {
-            // A line break: both glyphs go off the page, so they are neither drawn nor hit.
-            glyph.x = glyphs[i + 1].x = -6;
-            glyph.y = glyphs[i + 1].y = -12;
-            x = rect.left;
-            y += kRowHeight;
-            ++i;
-            continue;
+        if (row < 0) {
+            glyph.x = kHiddenX;
+            glyph.y = kHiddenY;
+            return;
         }
-        glyph.x = SaturateToInt32(x);
-        glyph.y = SaturateToInt32(y);
-        x += glyph.width;
-        if (x >= rect.right) {
-            x = rect.left;
-            y += kRowHeight;
-        }
-    }
+        glyph.x = SaturateToInt32(rect.left + x);
+        glyph.y = SaturateToInt32(rect.top + row * kRowHeight);
+    });
+}
+
+bool IsHiddenGlyph(const Glyph& glyph) {
+    return glyph.x == kHiddenX && glyph.y == kHiddenY;
+}
+
+bool SplitLineText(const std::string& text, size_t glyphIndex, std::string& head, std::string& tail) {
+    struct Piece {
+        size_t start, length;
+        std::string link;
+    };
+    std::vector<Piece> pieces;
+    WalkLineText(text, [&](size_t start, size_t length, const std::string& link) {
+        pieces.push_back({start, length, link});
+    });
+    auto isBreakAt = [&](size_t i) {
+        return i + 1 < pieces.size() && pieces[i].length == 1 && text[pieces[i].start] == '\\' &&
+               pieces[i + 1].length == 1 && text[pieces[i + 1].start] == 'n';
+    };
+    // Line breaks at the cut belong to neither half.
+    size_t first = glyphIndex;
+    while (first < pieces.size() && isBreakAt(first))
+        first += 2;
+    size_t last = glyphIndex;
+    while (last >= 2 && isBreakAt(last - 2))
+        last -= 2;
+    if (last == 0 || first >= pieces.size())
+        return false;
+    head = text.substr(0, pieces[last - 1].start + pieces[last - 1].length);
+    // The rest of a choice or an anchor stays a link on the next page.
+    const std::string& link = pieces[first].link;
+    tail.clear();
+    if (!link.empty())
+        tail = (link[0] == '1' ? "\\q[" : "\\_a[") + link.substr(1) + "]";
+    tail += text.substr(pieces[first].start);
+    return true;
 }
 
 void PlaceBalloonsAndCharacters(const ScriptLineList& lines, PanelList& panels) {
@@ -361,4 +457,70 @@ void PlaceBalloonsAndCharacters(const ScriptLineList& lines, PanelList& panels) 
         for (const Box& box : CharacterBoxes(lines, panel))
             panel.characterRects.push_back(ToRect(box));
     }
+}
+
+namespace {
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool GlyphsInside(const Balloon& balloon, const Rect& rect) {
+    for (const Glyph& glyph : balloon.glyphs) {
+        if (IsHiddenGlyph(glyph))
+            continue;
+        Rect cell{glyph.x, glyph.y, SaturateToInt32(static_cast<int64_t>(glyph.x) + glyph.width),
+                  SaturateToInt32(static_cast<int64_t>(glyph.y) + kRowHeight)};
+        if (!Inside(cell, rect))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t FirstMisfittingLine(const PanelList& panels) {
+    for (const Panel& panel : panels) {
+        const size_t count = std::min({panel.balloonRects.size(), panel.balloons.size(), panel.lineIndices.size()});
+        for (size_t i = 0; i < count; ++i) {
+            const Rect& text = panel.balloonRects[i];
+            bool fits = Inside(text, panel.rect) && GlyphsInside(panel.balloons[i], text);
+            if (fits && i > 0)
+                fits = !Overlap(text, panel.balloonRects[0]);
+            if (!fits)
+                return panel.lineIndices[i];
+        }
+    }
+    return -1;
+}
+
+bool CarryOverflowToNextLine(ScriptLineList& lines, const Panel& panel) {
+    if (panel.lineIndices.size() != 1 || panel.balloons.empty() || lines.empty())
+        return false;
+    const int64_t pw = static_cast<int64_t>(panel.rect.right) - panel.rect.left;
+    const int64_t rows = (static_cast<int64_t>(panel.rect.bottom) - panel.rect.top) / kRowHeight;
+    if (pw <= 0 || rows <= 0)
+        return false;
+    size_t cut = std::string::npos;
+    WalkRows(panel.balloons[0].glyphs, pw, [&](size_t i, int64_t, int64_t row) {
+        if (row >= rows && cut == std::string::npos)
+            cut = i;
+    });
+    const size_t index = static_cast<size_t>(panel.lineIndices[0]);
+    std::string head, tail;
+    if (cut == std::string::npos || index >= lines.size() || !SplitLineText(lines[index].text, cut, head, tail))
+        return false;
+    ScriptLine rest = lines[index];
+    rest.text = std::move(tail);
+    rest.pageBreak = true;
+    ScoreLine(rest);
+    lines[index].text = std::move(head);
+    ScoreLine(lines[index]);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(rest));
+    return true;
 }

@@ -8,17 +8,7 @@
 #include <string>
 #include <vector>
 
-// A rectangle in page pixels, laid out like the Windows RECT.
-struct Rect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
-inline bool operator==(const Rect& a, const Rect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+#include "frame/geometry.h"
 
 struct ScriptLine {
     int32_t speaker = 0;    // 0 sakura, 1 kero, anything else possible

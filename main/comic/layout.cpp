@@ -5,6 +5,7 @@
 #include <map>
 
 #include "comic/balloons.h"
+#include "comic/segment.h"
 #include "frame/text.h"
 
 namespace {
@@ -361,4 +362,24 @@ void LayoutPage(const ScriptLineList& lines, PanelList& panels, int32_t windowHe
         panel.effect = ChooseEffect(lines, panel);
 
     PlaceBalloonsAndCharacters(lines, panels);
+}
+
+void LayOutNextPage(ScriptLineList& lines, PanelList& panels, int32_t windowHeight, LayoutTrace* trace) {
+    // Each round either shortens the page or shortens its only line, so this ends.
+    for (;;) {
+        GroupPanels(lines, panels);
+        if (panels.empty())
+            return;
+        LayoutPage(lines, panels, windowHeight, trace);
+        const int32_t misfit = FirstMisfittingLine(panels);
+        if (misfit < 0)
+            return;
+        if (misfit > 0) {
+            lines[misfit].pageBreak = true;
+        } else if (panels.size() > 1 || panels[0].lineIndices.size() > 1) {
+            lines[1].pageBreak = true;  // the first line gets the whole page to itself
+        } else if (!CarryOverflowToNextLine(lines, panels[0])) {
+            return;  // not even one row fits: the window is too small to do better
+        }
+    }
 }

@@ -36,3 +36,9 @@ std::vector<FractionRect> SplitContentArea(const std::string& pattern, const std
 // Fills every panel's rect, framed flag and effect, then its balloons, glyphs and
 // character rectangles. The page is `windowHeight` high and three quarters as wide.
 void LayoutPage(const ScriptLineList& lines, PanelList& panels, int32_t windowHeight, LayoutTrace* trace = nullptr);
+
+// Groups and lays out the page at the front of `lines` (GroupPanels, then LayoutPage),
+// making sure every balloon's text stays readable inside its own panel: when a balloon
+// does not fit, the page ends before its line and is laid out again, and a line that does
+// not fit even a page of its own continues on the next page.
+void LayOutNextPage(ScriptLineList& lines, PanelList& panels, int32_t windowHeight, LayoutTrace* trace = nullptr);

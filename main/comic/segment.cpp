@@ -147,7 +147,22 @@ void SplitScript(const std::string& text, ScriptLineList& lines) {
 
     cut = SplitLinesAt(cut, "\\n\\n", false);
     cut = SplitLinesAt(cut, "\\x", true);
-    cut.erase(std::remove_if(cut.begin(), cut.end(), [](const ScriptLine& l) { return l.text.empty(); }), cut.end());
+    // An empty piece can carry a page break ("A\x\p[1]B" leaves one between the break and the
+    // speaker tag): the break moves on to the next line that stays, so the talk still turns
+    // the page there.
+    bool pendingBreak = false;
+    std::vector<ScriptLine> kept;
+    kept.reserve(cut.size());
+    for (ScriptLine& line : cut) {
+        if (line.text.empty()) {
+            pendingBreak = pendingBreak || line.pageBreak;
+            continue;
+        }
+        line.pageBreak = line.pageBreak || pendingBreak;
+        pendingBreak = false;
+        kept.push_back(std::move(line));
+    }
+    cut = std::move(kept);
     if (!cut.empty())
         cut.front().pageBreak = false;
 
@@ -189,23 +204,26 @@ int32_t lineWeight(const std::string& text) {
 }
 
 void ScoreLines(ScriptLineList& lines) {
-    for (ScriptLine& line : lines) {
-        int32_t surfaceClass;
-        const std::string& s = line.surfaceId;
-        if (line.speaker == 0)
-            surfaceClass = s == "0" ? 0 : (s.size() == 1 && s[0] >= '1' && s[0] <= '9') ? 128 : 1024;
-        else
-            surfaceClass = s == "10" ? 0 : 1024;
-        if (line.text.find("！") != std::string::npos || ContainsSingleByte(line.text, '!'))
-            surfaceClass = 1024;
-        int64_t length = static_cast<int64_t>(line.text.size());
-        line.score = SaturateToInt32(length + surfaceClass);
-        line.mergeChance = length < 32 ? 75 : length < 128 ? 25 : 0;
-        if (line.score == 1024)
-            line.mergeChance = 25;
-        if (line.text.find("？") != std::string::npos)
-            line.mergeChance = 75;
-    }
+    for (ScriptLine& line : lines)
+        ScoreLine(line);
+}
+
+void ScoreLine(ScriptLine& line) {
+    int32_t surfaceClass;
+    const std::string& s = line.surfaceId;
+    if (line.speaker == 0)
+        surfaceClass = s == "0" ? 0 : (s.size() == 1 && s[0] >= '1' && s[0] <= '9') ? 128 : 1024;
+    else
+        surfaceClass = s == "10" ? 0 : 1024;
+    if (line.text.find("！") != std::string::npos || ContainsSingleByte(line.text, '!'))
+        surfaceClass = 1024;
+    int64_t length = static_cast<int64_t>(line.text.size());
+    line.score = SaturateToInt32(length + surfaceClass);
+    line.mergeChance = length < 32 ? 75 : length < 128 ? 25 : 0;
+    if (line.score == 1024)
+        line.mergeChance = 25;
+    if (line.text.find("？") != std::string::npos)
+        line.mergeChance = 75;
 }
 
 void GroupPanels(ScriptLineList& lines, PanelList& panels) {

@@ -15,6 +15,7 @@ int32_t lineWeight(const std::string& text);
 
 // Sets every line's emphasis score and its chance of sharing the previous line's panel.
 void ScoreLines(ScriptLineList& lines);
+void ScoreLine(ScriptLine& line);
 
 // Fills `panels` (emptied first) with the panels of the page at the front of `lines`:
 // at most nine panels of one or two lines. May flag line 18 so no page holds more.

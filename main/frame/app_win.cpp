@@ -4,9 +4,11 @@
 
 #include <ctime>
 
+#include "comic/page_plan.h"
 #include "frame/frame.h"
 #include "frame/media.h"
 #include "frame/settings.h"
+#include "frame/system_clock.h"
 #include "frame/text.h"
 #include "frame/timers.h"
 #include "frame/trace.h"
@@ -14,9 +16,12 @@
 #include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 #include "resources/resource.h"
+#include "shiori/events.h"
 #include "shiori/module_host.h"
 #include "shiori/shiori.h"
+#include "window/page_image.h"
 #include "window/paint_win.h"
+#include "window/pointer_state.h"
 
 HINSTANCE instanceHandle = nullptr;
 HWND mainWindow = nullptr;
@@ -30,13 +35,6 @@ std::string ModuleFileName() {
     wchar_t path[1024];
     DWORD n = GetModuleFileNameW(nullptr, path, 1024);
     return FromWide(std::wstring(path, n));
-}
-
-struct tm LocalNow() {
-    time_t now = time(nullptr);
-    struct tm local {};
-    localtime_s(&local, &now);
-    return local;
 }
 
 int32_t TaskbarHeight(const Rect& screen) {
@@ -56,13 +54,14 @@ void ResetSharedState() {
     mouseButtonState = 0;
     pressX = pressY = 0;
     settings = Settings{};
-    startTick = GetTickCount();
-    char minute[4];
-    struct tm now = LocalNow();
-    strftime(minute, sizeof minute, "%M", &now);
-    ResetTimerState(IntToText(TextToInt(minute)));
+    startTick = TickCountNow();
+    ResetTimerState(MinuteText(LocalTimeNow()));
     shioriVersion3 = true;
+    closePending = false;
     ResetPaintState();
+    pressedLinkId.clear();
+    pageHitAreas.clear();
+    logImageCount = 0;
 }
 
 void CloseCompanionWindows() {
@@ -96,7 +95,7 @@ bool Initialise(const std::string& commandLine) {
     Trace("ウィンドウサイズの設定完了");
     ResetSharedState();
     Trace("各種変数初期化完了");
-    logFilePrefix = MakeLogFilePrefix(SplitModulePath(ModuleFileName()).folder, LocalNow());
+    logFilePrefix = MakeLogFilePrefix(SplitModulePath(ModuleFileName()).folder, LocalTimeNow());
     Trace("主ログファイル名構築完了");
     LoadSoundEffects();
     Trace("効果音ロード完了");
@@ -112,10 +111,8 @@ void Shutdown() {
     WriteSettings();  // it records the running ghost's name, so before the ghost is unloaded
     UnloadGhost();
     ghostList.clear();
-    if (pageTurnTimer)
-        KillTimer(mainWindow, pageTurnTimer);
+    StopPageTurn();
     StopClockTimer();
-    pageTurnTimer = 0;
     DeletePageBitmaps();
     ReleaseMedia();
 }

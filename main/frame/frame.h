@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <string>
 
-struct Rect {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
+#include "frame/geometry.h"
 
 // Press states of the frame's controls: 0 idle, 1 pressed with the pointer elsewhere,
 // 2 pressed with the pointer on the control.

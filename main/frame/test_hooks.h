@@ -1,8 +1,12 @@
 // What the native stand-ins of the user-facing calls recorded (native builds only).
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
+
+#include "comic/page_plan.h"
 
 struct ReportedError {
     std::string caption;
@@ -11,3 +15,27 @@ struct ReportedError {
 
 extern std::vector<ReportedError> reportedErrors;
 extern std::vector<std::string> shownNotices;
+
+// Programs started and addresses opened (LaunchProgram, OpenWebAddress).
+extern std::vector<std::string> launchedPrograms;
+extern std::vector<std::string> openedAddresses;
+
+// When set, the system clocks read these instead of the real time.
+struct TestClock {
+    bool set = false;
+    uint32_t tick = 0;
+    std::tm local{};
+};
+extern TestClock testClock;
+
+// Requests to close the main window.
+extern int mainWindowCloseRequests;
+// SSTP replies sent, by the window number they went to.
+extern std::vector<int32_t> sstpRepliesSent;
+
+// Pages put on screen by the page composer, with the direction of their turn.
+struct ShownPage {
+    PagePlan plan;
+    uint8_t turnDirection = 0;
+};
+extern std::vector<ShownPage> shownPages;

@@ -8,6 +8,8 @@
 #include "frame/app_win.h"
 #include "frame/frame.h"
 #include "frame/timers.h"
+#include "inbox/copy_data_win.h"
+#include "shiori/events.h"
 #include "window/paint_win.h"
 
 namespace {
@@ -24,8 +26,9 @@ void OnRightButtonDown(LPARAM position) {
 void OnRightButtonUp() {
     mouseButtonState = 0;
     ReleaseCapture();
-    // A right click on the right edge bar raises OnMouseClick for the right button; the
-    // event senders hook in here.
+    // The mouse was captured: a press on the bar counts wherever it is released.
+    if (frameControlState.rightBarRightPress == 2)
+        RaiseOnMouseClickRight();
     frameControlState.rightBarRightPress = 0;
     InvalidateRect(mainWindow, nullptr, FALSE);
 }
@@ -52,6 +55,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             break;
         case WM_TIMER:
             OnTimerTick(wParam);
+            break;
+        case WM_COPYDATA:
+            HandleCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
             break;
         case WM_RBUTTONDOWN:
             OnRightButtonDown(lParam);

@@ -3,19 +3,18 @@
 
 #include <windows.h>
 
-#include <cstdint>
+#include "window/page_state.h"
 
-// Entry pageIndex is the previous page; the other one is on screen.
 extern HBITMAP pageBitmaps[2];
-extern int pageIndex;
-extern uint8_t turnDirection;
-extern bool firstPaintPending;
 
 inline HBITMAP CurrentPageBitmap() {
     return pageBitmaps[1 - pageIndex];
 }
+inline HBITMAP PreviousPageBitmap() {
+    return pageBitmaps[pageIndex];
+}
 
 // WM_PAINT. The first call creates the page bitmaps and boots the first ghost.
 void PaintWindow();
+// Releases the page bitmaps and what painting keeps between paints.
 void DeletePageBitmaps();
-void ResetPaintState();

@@ -83,13 +83,45 @@ TEST(PlaceGlyphs, RowsBreaksAndWraps) {
         EXPECT_EQ(b.glyphs[i].x, expected[i][0]) << i;
         EXPECT_EQ(b.glyphs[i].y, expected[i][1]) << i;
     }
-    // The pen wraps once it reaches the right edge; a glyph may stick out by one.
+    // A glyph that would pass the right edge starts the next row, unless it is the first
+    // of its row: nothing sticks out of the rectangle it was measured for.
     b = BuildBalloon("aあb");
-    PlaceGlyphs(b.glyphs, {0, 0, 10, 12});
-    EXPECT_EQ(b.glyphs[1].x, 6);
-    EXPECT_EQ(b.glyphs[1].y, 0);
+    PlaceGlyphs(b.glyphs, {0, 0, 10, 36});
+    EXPECT_EQ(b.glyphs[1].x, 0);
+    EXPECT_EQ(b.glyphs[1].y, 12);
     EXPECT_EQ(b.glyphs[2].x, 0);
-    EXPECT_EQ(b.glyphs[2].y, 12);
+    EXPECT_EQ(b.glyphs[2].y, 24);
+}
+
+// Measuring and placing follow one rule, so every glyph lands inside the measured block:
+// rows that end exactly at the edge before a line break, two-byte characters whose
+// second byte is a backslash (表 is 0x95 0x5C) followed by "n", mixed widths.
+TEST(PlaceGlyphs, EveryGlyphInsideTheMeasuredBlock) {
+    const struct {
+        std::string text;
+        int32_t wrap;
+        int32_t width, height;
+    } cases[] = {
+        {"abcdef\\nxy", 36, 36, 24},  // the first row ends exactly at the edge
+        {"表n表n", 100, 36, 12},      // no line break in there
+        {"ソ\\nソ", 100, 12, 24},    {"aあaあaあaあ", 30, 30, 36}, {"あいうえおかきくけこ", 100, 100, 24},
+    };
+    for (const auto& c : cases) {
+        Balloon b = BuildBalloon(c.text);
+        Rect size = MeasureGlyphs(b.glyphs, c.wrap);
+        EXPECT_EQ(size, (Rect{0, 0, c.width, c.height})) << c.text;
+        EXPECT_EQ(MeasureTextBlock(b.text, c.wrap), size) << c.text;
+        Rect rect{100, 200, 100 + size.right, 200 + size.bottom};
+        PlaceGlyphs(b.glyphs, rect);
+        for (const Glyph& g : b.glyphs) {
+            if (IsHiddenGlyph(g))
+                continue;
+            EXPECT_GE(g.x, rect.left) << c.text;
+            EXPECT_LE(g.x + g.width, rect.right) << c.text;
+            EXPECT_GE(g.y, rect.top) << c.text;
+            EXPECT_LE(g.y + 12, rect.bottom) << c.text;
+        }
+    }
 }
 
 TEST(ResolveSurface, FallsBackToTheSpeakersDefault) {
@@ -285,7 +317,7 @@ TEST(LayoutPage, GoldenPages) {
          "はやく。",
          7,
          "00>00 |8,9,637,479! e0 s16456 b97,97,169,109 b493,367,529,403 c207,133,437,479 g97,97:157,97 "
-         "g493,367:505,415 |60,479,585,810 e0 s8 b456,555,504,567 c65,427,318,849 g456,555:492,555"},
+         "g493,367:505,391 |60,479,585,810 e0 s8 b456,555,504,567 c65,427,318,849 g456,555:492,555"},
         {"\\0一。\\n\\n二。\\n\\n三。\\n\\n四。\\n\\n五。\\n\\n六。\\n\\n七。\\1八。\\0九。\\1十。\\0十一。", 2024,
          "012>210 |60,75,301,288 e0 s16392 b96,111,120,123 b240,239,264,251 c82,61,279,357 g96,111:108,111 "
          "g240,239:252,239 |312,75,585,288 e0 s16392 b354,111,378,123 b518,239,542,251 c349,61,548,360 "

@@ -21,7 +21,7 @@ class Dice {
     std::mt19937 engine_;
 };
 
-Point Polar(Point centre, double angle, double radius) {
+InkPoint Polar(InkPoint centre, double angle, double radius) {
     return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
 }
 
@@ -29,15 +29,15 @@ Point Polar(Point centre, double angle, double radius) {
 // centre, leaving a clear oval where the character stands.
 void DrawGather(InkCanvas& c, Dice& dice) {
     const double n = c.width();
-    const Point centre{n / 2, n / 2};
+    const InkPoint centre{n / 2, n / 2};
     const int count = 300;
     for (int i = 0; i < count; ++i) {
         const double angle = 2 * M_PI * (i + dice.Between(0, 0.9)) / count;
         const double tip = n * dice.Between(0.27, 0.42);
         const double outer = n * 0.75;  // beyond the corners
         const double halfBase = n * (0.0012 + 0.0085 * std::pow(dice.Unit(), 2.2));
-        const Point a = Polar(centre, angle, tip);
-        const Point base = Polar(centre, angle, outer);
+        const InkPoint a = Polar(centre, angle, tip);
+        const InkPoint base = Polar(centre, angle, outer);
         const double px = -std::sin(angle), py = std::cos(angle);
         c.Fill({a, {base.x + px * halfBase, base.y + py * halfBase}, {base.x - px * halfBase, base.y - py * halfBase}},
                true);
@@ -67,7 +67,7 @@ void DrawFall(InkCanvas& c, Dice& dice) {
 // a little and fading out to a point, like a sea urchin.
 void DrawFlash(InkCanvas& c, Dice& dice) {
     const double n = c.width();
-    const Point centre{n / 2, n / 2};
+    const InkPoint centre{n / 2, n / 2};
     const int count = 720;
     for (int i = 0; i < count; ++i) {
         const double angle = 2 * M_PI * (i + dice.Unit()) / count;
@@ -75,8 +75,8 @@ void DrawFlash(InkCanvas& c, Dice& dice) {
         const double outer = inner + n * (0.12 + 0.50 * std::pow(dice.Unit(), 1.6));
         const double swell = inner + (outer - inner) * dice.Between(0.15, 0.35);
         const double halfWidth = n * dice.Between(0.0005, 0.0018);
-        const Point a = Polar(centre, angle, inner), b = Polar(centre, angle, outer);
-        const Point m = Polar(centre, angle, swell);
+        const InkPoint a = Polar(centre, angle, inner), b = Polar(centre, angle, outer);
+        const InkPoint m = Polar(centre, angle, swell);
         const double px = -std::sin(angle), py = std::cos(angle);
         c.Fill({a, {m.x + px * halfWidth, m.y + py * halfWidth}, b, {m.x - px * halfWidth, m.y - py * halfWidth}},
                true);
@@ -103,8 +103,8 @@ void DrawHorzline(InkCanvas& c, Dice& dice) {
 }
 
 // Four-pointed sparkle, its sides curving in.
-std::vector<Point> Sparkle(Point centre, double radius, double waist) {
-    std::vector<Point> star;
+std::vector<InkPoint> Sparkle(InkPoint centre, double radius, double waist) {
+    std::vector<InkPoint> star;
     for (int i = 0; i < 8; ++i) {
         const double r = (i % 2 == 0) ? radius : radius * waist;
         star.push_back(Polar(centre, -M_PI / 2 + i * M_PI / 4, r));
@@ -118,12 +118,12 @@ void DrawHappy(InkCanvas& c, Dice& dice) {
     const double n = c.width();
     const double stroke = n * 0.0028;
     struct Placed {
-        Point centre;
+        InkPoint centre;
         double radius;
     };
     std::vector<Placed> placed;
     for (int attempt = 0; attempt < 4000 && placed.size() < 46; ++attempt) {
-        const Point centre{dice.Between(0, n), dice.Between(0, n)};
+        const InkPoint centre{dice.Between(0, n), dice.Between(0, n)};
         const double radius = n * dice.Between(0.022, 0.055);
         bool free = true;
         for (const Placed& p : placed)
@@ -135,12 +135,12 @@ void DrawHappy(InkCanvas& c, Dice& dice) {
         if (kind < 0.5) {
             const double turn = dice.Between(0, 2 * M_PI / 5);
             const double petal = radius * 0.42;
-            std::vector<Point> petals;
+            std::vector<InkPoint> petals;
             for (int k = 0; k < 5; ++k)
                 petals.push_back(Polar(centre, turn + k * 2 * M_PI / 5, radius - petal));
-            for (const Point& p : petals)
+            for (const InkPoint& p : petals)
                 c.Disc(p, petal + stroke, true);
-            for (const Point& p : petals)
+            for (const InkPoint& p : petals)
                 c.Disc(p, petal, false);
             c.Disc(centre, radius * 0.27 + stroke, true);
             c.Disc(centre, radius * 0.27, false);
@@ -156,7 +156,7 @@ void DrawHappy(InkCanvas& c, Dice& dice) {
     }
     // Tiny dots fill the gaps with a little twinkle.
     for (int i = 0; i < 70; ++i) {
-        const Point p{dice.Between(0, n), dice.Between(0, n)};
+        const InkPoint p{dice.Between(0, n), dice.Between(0, n)};
         bool free = true;
         for (const Placed& q : placed)
             free = free && std::hypot(q.centre.x - p.x, q.centre.y - p.y) > q.radius * 1.3;

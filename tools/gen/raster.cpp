@@ -9,12 +9,12 @@ InkCanvas::InkCanvas(int width, int height, int samples)
       samples_(samples),
       cells_(static_cast<size_t>(width) * samples * height * samples, 0) {}
 
-void InkCanvas::Fill(const std::vector<Point>& polygon, bool ink) {
+void InkCanvas::Fill(const std::vector<InkPoint>& polygon, bool ink) {
     if (polygon.size() < 3)
         return;
     const int rowCount = height_ * samples_, columnCount = width_ * samples_;
     double top = polygon[0].y, bottom = polygon[0].y;
-    for (const Point& p : polygon) {
+    for (const InkPoint& p : polygon) {
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
@@ -25,8 +25,8 @@ void InkCanvas::Fill(const std::vector<Point>& polygon, bool ink) {
         const double y = (row + 0.5) / samples_;
         crossings.clear();
         for (size_t i = 0; i < polygon.size(); ++i) {
-            const Point& a = polygon[i];
-            const Point& b = polygon[(i + 1) % polygon.size()];
+            const InkPoint& a = polygon[i];
+            const InkPoint& b = polygon[(i + 1) % polygon.size()];
             // Half-open in y so a vertex on the scan line counts once.
             if ((a.y <= y && b.y > y) || (b.y <= y && a.y > y))
                 crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
@@ -43,10 +43,10 @@ void InkCanvas::Fill(const std::vector<Point>& polygon, bool ink) {
     }
 }
 
-void InkCanvas::Disc(Point centre, double radius, bool ink) {
+void InkCanvas::Disc(InkPoint centre, double radius, bool ink) {
     // Enough corners that the polygon's error stays below a tenth of a sample.
     const int corners = std::max(12, static_cast<int>(std::ceil(M_PI * std::sqrt(radius * samples_ * 5))));
-    std::vector<Point> polygon;
+    std::vector<InkPoint> polygon;
     for (int i = 0; i < corners; ++i) {
         const double a = 2 * M_PI * i / corners;
         polygon.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
@@ -54,7 +54,7 @@ void InkCanvas::Disc(Point centre, double radius, bool ink) {
     Fill(polygon, ink);
 }
 
-void InkCanvas::Taper(Point a, Point b, double widthA, double widthB, bool ink) {
+void InkCanvas::Taper(InkPoint a, InkPoint b, double widthA, double widthB, bool ink) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double length = std::hypot(dx, dy);
     if (length == 0)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-struct Point {
+struct InkPoint {
     double x, y;
 };
 
@@ -19,11 +19,11 @@ class InkCanvas {
 
     // Paints a simple polygon (even-odd rule) in pixel coordinates with ink (true) or
     // paper (false); later paint covers earlier paint.
-    void Fill(const std::vector<Point>& polygon, bool ink);
-    void Disc(Point centre, double radius, bool ink);
+    void Fill(const std::vector<InkPoint>& polygon, bool ink);
+    void Disc(InkPoint centre, double radius, bool ink);
     // A quadrilateral from `a` to `b` whose width changes linearly from `widthA` to
     // `widthB`; a width of 0 gives a pointed end.
-    void Taper(Point a, Point b, double widthA, double widthB, bool ink);
+    void Taper(InkPoint a, InkPoint b, double widthA, double widthB, bool ink);
 
     // One grey byte per pixel, rows top to bottom: 255 paper, 0 full ink.
     std::vector<uint8_t> Resolve() const;

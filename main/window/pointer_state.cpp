@@ -1,0 +1,3 @@
+#include "window/pointer_state.h"
+
+std::string pressedLinkId;
