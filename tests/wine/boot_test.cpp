@@ -24,6 +24,21 @@ void WaitForNoticeClosed() {
     WaitUntil([&] { return !IsWindow(notice); });
 }
 
+// The notice window's text: the one child that shows it.
+std::wstring NoticeText(HWND notice) {
+    std::wstring found;
+    EnumChildWindows(
+        notice,
+        [](HWND child, LPARAM out) {
+            std::wstring text = WindowText(child);
+            if (text.find(L"Quibbet") != std::wstring::npos)
+                *reinterpret_cast<std::wstring*>(out) = text;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // Starts, waits for the boot to finish, closes, and returns the exit code.
 long BootAndClose(const ProgramFolder& folder, HWND* windowOut = nullptr) {
     HWND window = nullptr;
@@ -120,18 +135,13 @@ TEST(Boot, TheNoticeWindowIsStartedAndClosedByTheTimer) {
     ASSERT_NE(window, nullptr);
     HWND notice = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (notice = FindWindowW(L"#32770", L"QUIBBET/quibbetmsg")) != nullptr; }));
-    wchar_t text[256] = {};
-    EnumChildWindows(
-        notice,
-        [](HWND child, LPARAM out) {
-            wchar_t buffer[256];
-            GetWindowTextW(child, buffer, 256);
-            if (wcsstr(buffer, L"Quibbet"))
-                wcscpy(reinterpret_cast<wchar_t*>(out), buffer);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(text));
-    EXPECT_EQ(std::wstring(text), Wide("Quibbet 起動中です...\r\n\r\nテストゴースト / Tester"));
+    // The notice's text is set after its window exists: wait for the text itself.
+    std::wstring text;
+    EXPECT_TRUE(WaitUntil([&] {
+        text = NoticeText(notice);
+        return !text.empty();
+    }));
+    EXPECT_EQ(text, Wide("Quibbet 起動中です...\r\n\r\nテストゴースト / Tester"));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }, std::chrono::seconds(5)));
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(quibbet.WaitExit(), 0);

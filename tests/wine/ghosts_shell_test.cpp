@@ -126,11 +126,13 @@ BOOL CALLBACK FindOwnBox(HWND window, LPARAM param) {
     GetClassNameW(window, className, 64);
     if (process != GetCurrentProcessId() || std::wstring(className) != L"#32770" || !IsWindowVisible(window))
         return TRUE;
+    // The box is found before its caption and text are set: only a box showing both counts.
+    std::wstring caption = harness::WindowText(window);
+    std::wstring text = harness::WindowText(GetDlgItem(window, 0xFFFF));
+    if (caption.empty() || text.empty())
+        return TRUE;
     auto* found = reinterpret_cast<FoundBox*>(param);
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    found->caption = text;
-    GetDlgItemTextW(window, 0xFFFF, text, 256);
+    found->caption = caption;
     found->text = text;
     found->window = window;
     return FALSE;

@@ -260,24 +260,53 @@ Process StartQuibbet(const ProgramFolder& folder, const std::wstring& arguments,
     return process;
 }
 
+HWND FindMessageBox(DWORD processId) {
+    // Other dialogs of the process are #32770 windows as well, so every window is looked at.
+    struct Search {
+        DWORD processId;
+        HWND found;
+    } search{processId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t className[64] = L"";
+            GetClassNameW(window, className, 64);
+            if (owner == s->processId && std::wstring(className) == L"#32770" && GetDlgItem(window, 0xFFFF)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t buffer[2048] = L"";
+    GetWindowTextW(window, buffer, 2048);
+    return buffer;
+}
+
 MessageBoxInfo WaitForMessageBox(DWORD processId, std::chrono::milliseconds deadline) {
+    // A box exists (and is found) before the dialog manager has set its caption and
+    // text: wait until both can be read, not just for the window.
     MessageBoxInfo info;
     WaitUntil(
         [&] {
-            HWND box = FindProcessWindow(processId, L"#32770", nullptr);
-            if (!box || !GetDlgItem(box, 0xFFFF))
+            HWND box = FindMessageBox(processId);
+            HWND text = box ? GetDlgItem(box, 0xFFFF) : nullptr;
+            if (!text || !IsWindowVisible(box))
+                return false;
+            info.caption = WindowText(box);
+            info.text = WindowText(text);
+            if (info.caption.empty() || info.text.empty())
                 return false;
             info.window = box;
             return true;
         },
         deadline);
-    if (info.window) {
-        wchar_t buffer[1024];
-        GetWindowTextW(info.window, buffer, 1024);
-        info.caption = buffer;
-        GetDlgItemTextW(info.window, 0xFFFF, buffer, 1024);
-        info.text = buffer;
-    }
     return info;
 }
 

@@ -73,12 +73,18 @@ HWND WaitForWindow(DWORD processId,
 // Starts quibbet.exe in the folder and waits for its main window.
 Process StartQuibbet(const ProgramFolder& folder, const std::wstring& arguments, HWND* window);
 
+// The window's text (a control's, or a top-level window's caption).
+std::wstring WindowText(HWND window);
+
 struct MessageBoxInfo {
     HWND window = nullptr;
     std::wstring caption;
     std::wstring text;
 };
-// Waits for a message box (class #32770 with a static text child 0xFFFF) of the process.
+// A message box of the process (class #32770 with a static text child 0xFFFF), or null.
+HWND FindMessageBox(DWORD processId);
+// Waits for a message box (class #32770 with a static text child 0xFFFF) of the process
+// to be shown with its caption and text set.
 MessageBoxInfo WaitForMessageBox(DWORD processId, std::chrono::milliseconds deadline = std::chrono::seconds(20));
 // Presses its OK button.
 void DismissMessageBox(const MessageBoxInfo& box);

@@ -102,30 +102,6 @@ OwnedWindow CreateFakeMainWindow() {
                                        GetModuleHandleW(nullptr), nullptr));
 }
 
-// A message box of the process: a #32770 window with a text child 0xFFFF. The box
-// program's own dialog is a #32770 window as well, so every window is looked at.
-HWND FindMessageBox(DWORD processId) {
-    struct Search {
-        DWORD processId;
-        HWND found;
-    } search{processId, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t className[64] = L"";
-            GetClassNameW(window, className, 64);
-            if (owner == s->processId && std::wstring(className) == L"#32770" && GetDlgItem(window, 0xFFFF)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 }  // namespace
 
 TEST(MessageWindow, ShowsTheNoticeWithLineBreaksAtTheTopLeftUntilClosed) {
@@ -235,12 +211,10 @@ TEST(CompanionBoxes, ShowANoticeWhenTheMainWindowIsNotRunning) {
     ASSERT_NE(dialog, nullptr);
     SendMessageW(GetDlgItem(dialog, 1001), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"こんにちは"));
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    MessageBoxInfo notice;
-    ASSERT_TRUE(WaitUntil([&] { return (notice.window = FindMessageBox(box.id())) != nullptr; }));
-    EXPECT_EQ(DialogItemText(notice.window, 0xFFFF), L"Quibbetが起動していません。");
-    wchar_t caption[64] = L"";
-    GetWindowTextW(notice.window, caption, 64);
-    EXPECT_STREQ(caption, L"QUIBBET/communicate");
+    MessageBoxInfo notice = WaitForMessageBox(box.id());
+    ASSERT_NE(notice.window, nullptr);
+    EXPECT_EQ(notice.text, L"Quibbetが起動していません。");
+    EXPECT_EQ(notice.caption, L"QUIBBET/communicate");
     DismissMessageBox(notice);
     // The box stays, so the text is not lost; the close message ends it.
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(notice.window); }));
