@@ -316,3 +316,108 @@ void DismissMessageBox(const MessageBoxInfo& box) {
 }
 
 }  // namespace harness
+
+namespace harness {
+
+void SendCopyData(HWND target, const std::string& bytes, HWND from) {
+    COPYDATASTRUCT data{};
+    data.cbData = static_cast<DWORD>(bytes.size());
+    data.lpData = const_cast<char*>(bytes.data());
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&data),
+                        SMTO_NORMAL, 60000, &result);
+}
+
+namespace {
+
+std::vector<std::string> receivedCopyData;
+
+LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA) {
+        auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        receivedCopyData.emplace_back(static_cast<const char*>(data->lpData), data->cbData);
+        return TRUE;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+CopyDataReceiver::CopyDataReceiver() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = ReceiverProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QbTestReceiver";
+        RegisterClassW(&wc);
+        registered = true;
+    }
+    receivedCopyData.clear();
+    window_ = CreateWindowExW(0, L"QbTestReceiver", L"receiver", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+}
+
+CopyDataReceiver::~CopyDataReceiver() {
+    if (window_)
+        DestroyWindow(window_);
+}
+
+std::string CopyDataReceiver::Number() const {
+    return std::to_string(static_cast<int32_t>(reinterpret_cast<intptr_t>(window_)));
+}
+
+const std::vector<std::string>& CopyDataReceiver::received() const {
+    return receivedCopyData;
+}
+
+ScreenShot::ScreenShot(HWND window) {
+    // The client area: the window's border lies outside it.
+    RECT r{};
+    GetClientRect(window, &r);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
+    if (width_ <= 0 || height_ <= 0)
+        return;
+    HDC screen = GetDC(nullptr);
+    ColouredDc copy(width_, height_, RGB(0, 0, 0));
+    BitBlt(copy.get(), 0, 0, width_, height_, screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    const uint32_t* bits = copy.bits();
+    pixels_.assign(bits, bits + static_cast<size_t>(width_) * height_);
+}
+
+COLORREF ScreenShot::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return 0;
+    uint32_t p = pixels_[static_cast<size_t>(y) * width_ + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+int ScreenShot::Count(const RECT& area, COLORREF colour) const {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            n += At(x, y) == colour;
+    return n;
+}
+
+std::vector<std::string> RequestsFor(const ProgramFolder& folder, const std::string& key) {
+    std::vector<std::string> found;
+    for (const std::string& record : ModuleLog(folder)) {
+        if (record.compare(0, 9, "[request]") != 0)
+            continue;
+        for (const char* name : {"ID: ", "Event: "}) {
+            std::string line = std::string(name) + key + "\r\n";
+            if (record.find(line) != std::string::npos) {
+                found.push_back(record.substr(9));
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace harness

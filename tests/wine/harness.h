@@ -99,8 +99,7 @@ class ColouredDc {
         info.bmiHeader.biHeight = -height;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
         old_ = SelectObject(dc_.get(), bitmap_.get());
         RECT all{0, 0, width, height};
         ScopedBrush brush(CreateSolidBrush(colour));
@@ -109,8 +108,14 @@ class ColouredDc {
     ~ColouredDc() { SelectObject(dc_.get(), old_); }
     HDC get() const { return dc_.get(); }
     COLORREF At(int x, int y) const { return GetPixel(dc_.get(), x, y); }
+    // The pixels, 0x00RRGGBB, rows top-down (after GdiFlush).
+    const uint32_t* bits() const {
+        GdiFlush();
+        return static_cast<const uint32_t*>(bits_);
+    }
 
   private:
+    void* bits_ = nullptr;
     ScopedMemoryDc dc_;
     ScopedBitmap bitmap_;
     HGDIOBJ old_ = nullptr;
@@ -136,5 +141,49 @@ fs::path InstallTestGhost(const ProgramFolder& folder,
 std::vector<std::string> ModuleLog(const ProgramFolder& folder);
 // Index of the first trace line equal to `line`, or -1.
 long FindLine(const std::vector<std::string>& lines, const std::string& line);
+
+}  // namespace harness
+
+namespace harness {
+
+// Sends the bytes to the window as one WM_COPYDATA message (first word `from`) and
+// returns once the window has handled it.
+void SendCopyData(HWND target, const std::string& bytes, HWND from = nullptr);
+
+// A hidden window of this process that keeps the copy-data messages sent to it (SSTP
+// replies). Messages arrive while the thread waits in WaitUntil or a send call.
+class CopyDataReceiver {
+  public:
+    CopyDataReceiver();
+    ~CopyDataReceiver();
+    CopyDataReceiver(const CopyDataReceiver&) = delete;
+    CopyDataReceiver& operator=(const CopyDataReceiver&) = delete;
+    HWND window() const { return window_; }
+    // The window's number as an SSTP request's "HWnd" header writes it.
+    std::string Number() const;
+    const std::vector<std::string>& received() const;
+
+  private:
+    HWND window_ = nullptr;
+};
+
+// The pixels of the window's client area as the screen shows them now.
+class ScreenShot {
+  public:
+    explicit ScreenShot(HWND window);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // 0x00BBGGRR like GetPixel; black outside the window.
+    COLORREF At(int x, int y) const;
+    // Pixels of `colour` inside the rectangle.
+    int Count(const RECT& area, COLORREF colour) const;
+
+  private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;  // 0x00RRGGBB rows top-down
+};
+
+// The lines of the test module's log that are requests for `key` (its ID or Event).
+std::vector<std::string> RequestsFor(const ProgramFolder& folder, const std::string& key);
 
 }  // namespace harness
