@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "comic/balloons.h"
 #include "comic/layout.h"
+#include "comic/page_plan.h"
 #include "comic/preprocess.h"
 #include "comic/segment.h"
 #include "frame/text.h"
@@ -162,11 +164,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t pageWidth = static_cast<int32_t>(static_cast<int64_t>(height) * 3 / 4);
     for (int pages = 0; !lines.empty(); ++pages) {
         Check(pages < 1000000, "every page consumes lines");
-        const size_t before = lines.size();
         PanelList panels;
-        GroupPanels(lines, panels);
-        LayoutPage(lines, panels, height);
+        LayOutNextPage(lines, panels, height);
+        const size_t before = lines.size();
         Check(panels.size() <= 9, "at most nine panels");
+        // From the smallest sensible window up, every balloon is readable in its own panel.
+        if (height >= 176)
+            Check(FirstMisfittingLine(panels) < 0, "every glyph inside its balloon, every balloon inside its panel");
+        const PagePlan plan = PlanPage(lines, panels, pageWidth, height);
+        Check(plan.panels.size() == panels.size(), "a drawing per panel");
+        for (const HitArea& area : plan.hitAreas) {
+            bool inPanel = false;
+            for (const Panel& p : panels)
+                inPanel = inPanel || (area.rect.left >= p.rect.left && area.rect.right <= p.rect.right &&
+                                      area.rect.top >= p.rect.top && area.rect.bottom <= p.rect.bottom);
+            Check(inPanel, "hit areas are clipped to their panel");
+        }
+        for (const PanelDrawing& drawing : plan.panels)
+            for (const BalloonShape& shape : drawing.balloons)
+                Check(shape.shout ? shape.spikes.size() == 72 : shape.tail.size() == 0 || shape.tail.size() == 3,
+                      "balloon shapes");
         size_t shown = 0;
         int32_t next = 0;
         for (const Panel& p : panels) {
