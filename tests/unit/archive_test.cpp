@@ -144,6 +144,23 @@ TEST_F(ArchiveTest, GoodArchiveGivesItsFilesAndFolders) {
     }
 }
 
+// The fuzzer's seeds come from other writers: Python's zipfile (also streamed, with data
+// descriptors, and ZIP64), Info-ZIP's zip (also from a pipe), and raw Shift_JIS names.
+TEST_F(ArchiveTest, ArchivesOfOtherWritersExtract) {
+    int seen = 0;
+    for (const auto& file : fs::directory_iterator(fs::path(QB_FIXTURES) / ".." / "fuzz" / "corpus" / "archive_fuzz")) {
+        SCOPED_TRACE(file.path().filename().string());
+        std::string bytes = ReadBytes(file.path());
+        std::vector<ExtractedItem> items;
+        EXPECT_EQ(ExtractZipToMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                     ExtractLimits{}, &items),
+                  ArchiveError::None);
+        EXPECT_EQ(items.empty(), file.path().filename() == "empty.zip");
+        ++seen;
+    }
+    EXPECT_GE(seen, 8);
+}
+
 TEST_F(ArchiveTest, EmptyArchiveSucceedsWithNothingWritten) {
     EXPECT_EQ(Extract(zipbuild::Build({})), ArchiveError::None);
     EXPECT_EQ(Listing(), std::vector<std::string>{"a.nar"});
