@@ -9,51 +9,76 @@ namespace {
 enum class Kind { ImpliedFolder, Folder, File };
 
 // Folders named only as the parents of other entries merge with each other and with a
-// folder entry of that name; any other repeated name is a collision.
+// folder entry of that name; any other repeated name is a collision. A merged folder keeps
+// the spelling it was first seen with, and its children are planned under that spelling.
 class NameTable {
   public:
     explicit NameTable(ExtractPlan* plan) : plan_(plan) {}
 
-    bool AddParents(const EntryName& name, bool utf8) {
-        for (size_t depth = 1; depth < name.components.size(); ++depth) {
-            std::string path = JoinEntryPath(name.components, depth);
-            auto found = kinds_.find(FoldEntryPath(path, utf8));
-            if (found != kinds_.end()) {
-                if (found->second == Kind::File)
-                    return false;
-                continue;
+    // Plans the entry's parent folders; false on a collision. `path` receives the
+    // entry's own path under the parents' first spellings.
+    bool AddParents(const EntryName& name, bool utf8, std::string* path) {
+        path->clear();
+        for (size_t i = 0; i < name.components.size(); ++i) {
+            std::string spelled = path->empty() ? name.components[i] : *path + "/" + name.components[i];
+            if (i + 1 == name.components.size()) {
+                *path = spelled;
+                break;
             }
-            kinds_.emplace(FoldEntryPath(path, utf8), Kind::ImpliedFolder);
-            plan_->folders.push_back({path, utf8, 0});
+            auto found = known_.find(Key(spelled, utf8));
+            if (found == known_.end()) {
+                known_.emplace(Key(spelled, utf8), Known{Kind::ImpliedFolder, spelled});
+                plan_->folders.push_back({spelled, utf8, 0});
+                *path = spelled;
+            } else if (found->second.kind == Kind::File) {
+                return false;
+            } else {
+                *path = found->second.path;
+            }
         }
         return true;
     }
 
-    bool AddFolder(const EntryName& name, bool utf8) {
-        std::string path = JoinEntryPath(name.components, name.components.size());
-        auto found = kinds_.find(FoldEntryPath(path, utf8));
-        if (found == kinds_.end()) {
-            kinds_.emplace(FoldEntryPath(path, utf8), Kind::Folder);
+    bool AddFolder(const std::string& path, bool utf8) {
+        auto found = known_.find(Key(path, utf8));
+        if (found == known_.end()) {
+            known_.emplace(Key(path, utf8), Known{Kind::Folder, path});
             plan_->folders.push_back({path, utf8, 0});
             return true;
         }
-        if (found->second != Kind::ImpliedFolder)
+        if (found->second.kind != Kind::ImpliedFolder)
             return false;
-        found->second = Kind::Folder;
+        found->second.kind = Kind::Folder;
         return true;
     }
 
-    bool AddFile(const EntryName& name, bool utf8, size_t entry) {
-        std::string path = JoinEntryPath(name.components, name.components.size());
-        if (!kinds_.emplace(FoldEntryPath(path, utf8), Kind::File).second)
+    bool AddFile(const std::string& path, bool utf8, size_t entry) {
+        if (!known_.emplace(Key(path, utf8), Known{Kind::File, path}).second)
             return false;
         plan_->files.push_back({path, utf8, entry});
         return true;
     }
 
   private:
+    struct Known {
+        Kind kind;
+        std::string path;
+    };
+
+    // ASCII names are the same in both encodings; other names meet only names of their
+    // own encoding (byte-equal names in the other one are different characters). The
+    // marker byte is a control byte, which no allowed name holds.
+    static std::string Key(const std::string& path, bool utf8) {
+        std::string key = FoldEntryPath(path, utf8);
+        for (char c : path) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return (utf8 ? "\x01u" : "\x01s") + key;
+        }
+        return key;
+    }
+
     ExtractPlan* plan_;
-    std::unordered_map<std::string, Kind> kinds_;
+    std::unordered_map<std::string, Known> known_;
 };
 
 ArchiveError JudgeHeader(const ZipEntry& entry) {
@@ -87,14 +112,15 @@ ArchiveError PlanExtraction(const std::vector<ZipEntry>& entries,
             return ArchiveError::BadName;
         if (IsZipSymlink(entry))
             continue;
-        if (!names.AddParents(name, utf8))
+        std::string path;
+        if (!names.AddParents(name, utf8, &path))
             return ArchiveError::Collision;
         if (name.folder) {
-            if (!names.AddFolder(name, utf8))
+            if (!names.AddFolder(path, utf8))
                 return ArchiveError::Collision;
             continue;
         }
-        if (!names.AddFile(name, utf8, i))
+        if (!names.AddFile(path, utf8, i))
             return ArchiveError::Collision;
         // Checked entry by entry, so the sum cannot overflow.
         if (entry.size > limits.maxTotalSize - plan->totalSize)

@@ -90,6 +90,7 @@ TEST_F(ArchiveTest, GoodArchiveGivesItsFilesAndFolders) {
     std::vector<Entry> entries = {
         Folder("ghost/"),
         File("ghost/master/descript.txt", descript),
+        File("GHOST/Master/readme.txt", "merged into the folders first spelt in lower case"),
         File("shell\\master\\surface0.png", picture, zipbuild::kStored),
         File(kHyo + "/" + kSofuto + ".txt", "trail bytes"),
         File(kSo, "a file named with a final 0x5C byte"),
@@ -106,6 +107,7 @@ TEST_F(ArchiveTest, GoodArchiveGivesItsFilesAndFolders) {
                                          "ghost/",
                                          "ghost/master/",
                                          "ghost/master/descript.txt",
+                                         "ghost/master/readme.txt",
                                          "shell/",
                                          "shell/master/",
                                          "shell/master/surface0.png",
