@@ -5,8 +5,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "../unit/zip_builder.h"
 #include "archive/unzip_win.h"
@@ -38,15 +36,6 @@ class TempFolder {
   private:
     fs::path path_;
 };
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Names as the program holds them: Shift_JIS.
 std::string Sjis(const fs::path& path) {
@@ -100,14 +89,14 @@ TEST(ArchiveEntryAnyLocale, ExtractsJapaneseNamesWithFolders) {
             return e;
         }(),
     });
-    WriteBytes(out / Wide("テスト.nar"), archive);
+    WriteFileBytes(out / Wide("テスト.nar"), archive);
     std::string output;
     ASSERT_EQ(CallUnZip(out / Wide("テスト.nar"), out, &output), 0) << output;
     EXPECT_EQ(output, "");
-    EXPECT_EQ(ReadBytes(out / "ghost" / "master" / "descript.txt"), "name,テスト\r\n");
-    EXPECT_EQ(ReadBytes(out / Wide("表") / Wide("ソフト.txt")), "Shift_JIS name, 0x5C second bytes");
-    EXPECT_EQ(ReadBytes(out / Wide("ソ")), "a file whose name ends in 0x5C");
-    EXPECT_EQ(ReadBytes(out / Wide("ユニコード") / Wide("名前.txt")), "UTF-8 name");
+    EXPECT_EQ(ReadFileBytes(out / "ghost" / "master" / "descript.txt"), "name,テスト\r\n");
+    EXPECT_EQ(ReadFileBytes(out / Wide("表") / Wide("ソフト.txt")), "Shift_JIS name, 0x5C second bytes");
+    EXPECT_EQ(ReadFileBytes(out / Wide("ソ")), "a file whose name ends in 0x5C");
+    EXPECT_EQ(ReadFileBytes(out / Wide("ユニコード") / Wide("名前.txt")), "UTF-8 name");
 }
 
 TEST(ArchiveEntryAnyLocale, RefusedArchivesLeaveNothing) {
@@ -126,7 +115,7 @@ TEST(ArchiveEntryAnyLocale, RefusedArchivesLeaveNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        WriteBytes(out / "a.nar", zipbuild::Build(c.entries));
+        WriteFileBytes(out / "a.nar", zipbuild::Build(c.entries));
         std::string output;
         EXPECT_NE(CallUnZip(out / "a.nar", out, &output), 0);
         EXPECT_FALSE(output.empty());
@@ -148,11 +137,11 @@ class FolderTreeTest : public ::testing::Test {
         outside_ = temp_.path() / "outside";
         tree_ = temp_.path() / Wide("ゴースト");
         fs::create_directories(outside_ / "deep");
-        WriteBytes(outside_ / "keep.txt", "keep");
-        WriteBytes(outside_ / "deep" / "keep.txt", "keep");
+        WriteFileBytes(outside_ / "keep.txt", "keep");
+        WriteFileBytes(outside_ / "deep" / "keep.txt", "keep");
         fs::create_directories(tree_ / "ghost" / "master");
-        WriteBytes(tree_ / "ghost" / "master" / "descript.txt", "name,x");
-        WriteBytes(tree_ / Wide("表.txt"), "table");
+        WriteFileBytes(tree_ / "ghost" / "master" / "descript.txt", "name,x");
+        WriteFileBytes(tree_ / Wide("表.txt"), "table");
     }
 
     // Links to the outside made inside the tree, at the top and deeper down.
@@ -169,8 +158,8 @@ class FolderTreeTest : public ::testing::Test {
     }
 
     void ExpectOutsideUntouched() {
-        EXPECT_EQ(ReadBytes(outside_ / "keep.txt"), "keep");
-        EXPECT_EQ(ReadBytes(outside_ / "deep" / "keep.txt"), "keep");
+        EXPECT_EQ(ReadFileBytes(outside_ / "keep.txt"), "keep");
+        EXPECT_EQ(ReadFileBytes(outside_ / "deep" / "keep.txt"), "keep");
     }
 
     TempFolder temp_{L"tree"};
@@ -202,10 +191,10 @@ TEST_F(FolderTreeTest, CopyFolderTreeCopiesFilesAndFoldersButNoLinks) {
     auto links = MakeLinks();
     fs::path target = temp_.path() / "copy";
     fs::create_directories(target);
-    WriteBytes(target / Wide("表.txt"), "replaced");
+    WriteFileBytes(target / Wide("表.txt"), "replaced");
     CopyFolderTree(Sjis(tree_) + "\\", Sjis(target) + "\\");
-    EXPECT_EQ(ReadBytes(target / "ghost" / "master" / "descript.txt"), "name,x");
-    EXPECT_EQ(ReadBytes(target / Wide("表.txt")), "table");
+    EXPECT_EQ(ReadFileBytes(target / "ghost" / "master" / "descript.txt"), "name,x");
+    EXPECT_EQ(ReadFileBytes(target / Wide("表.txt")), "table");
     for (const auto& link : links) {
         SCOPED_TRACE(link.first);
         EXPECT_FALSE(fs::exists(target / fs::relative(link.second, tree_)));
@@ -214,7 +203,7 @@ TEST_F(FolderTreeTest, CopyFolderTreeCopiesFilesAndFoldersButNoLinks) {
     std::string kind;
     if (CreateFolderLink(target / "ghost" / "master" / "inner", outside_, &kind)) {
         fs::create_directories(tree_ / "ghost" / "master" / "inner");
-        WriteBytes(tree_ / "ghost" / "master" / "inner" / "keep.txt", "overwritten");
+        WriteFileBytes(tree_ / "ghost" / "master" / "inner" / "keep.txt", "overwritten");
         CopyFolderTree(Sjis(tree_) + "\\", Sjis(target) + "\\");
         ExpectOutsideUntouched();
     }

@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "../unit/zip_builder.h"
@@ -21,15 +19,6 @@ using namespace harness;
 using zipbuild::File;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string GhostArchive(const std::string& name, const std::string& directory) {
     return zipbuild::Build({
@@ -67,7 +56,7 @@ class InstallStepsTest : public ::testing::Test {
     // The dropped file, outside the program's folders; its full path as the drop gives it.
     std::string Drop(const std::string& fileName, const std::string& bytes) {
         fs::path path = folder_ / "drops" / Wide(fileName);
-        WriteBytes(path, bytes);
+        WriteFileBytes(path, bytes);
         return Narrow(path.wstring());
     }
 
@@ -90,13 +79,13 @@ InstallOutcome RunAnswering(const std::string& path, int button, MessageBoxInfo*
 }
 
 TEST_F(InstallStepsTest, UnsupportedNamesLeaveTheScratchFolderAlone) {
-    WriteBytes(folder_ / "qbtemp" / "marker.txt", "left");
+    WriteFileBytes(folder_ / "qbtemp" / "marker.txt", "left");
     for (const char* name : {"foo.lzh", "a.Zip", "ar"}) {
         InstallOutcome outcome = RunInstallSteps(Drop(name, GhostArchive("X", "x")));
         EXPECT_EQ(outcome.event, InstallEvent::Failure) << name;
         EXPECT_EQ(outcome.reason, "unsupported") << name;
     }
-    EXPECT_EQ(ReadBytes(folder_ / "qbtemp" / "marker.txt"), "left");
+    EXPECT_EQ(ReadFileBytes(folder_ / "qbtemp" / "marker.txt"), "left");
 }
 
 TEST_F(InstallStepsTest, GhostArchiveInstallsWithTheDialogCloserStarted) {
@@ -107,7 +96,7 @@ TEST_F(InstallStepsTest, GhostArchiveInstallsWithTheDialogCloserStarted) {
     EXPECT_EQ(outcome.description.directory, "test");
     EXPECT_EQ(outcome.description.type, "ghost");
     fs::path target = folder_ / "ghost" / "test";
-    EXPECT_EQ(ReadBytes(target / "ghost" / "master" / "descript.txt"),
+    EXPECT_EQ(ReadFileBytes(target / "ghost" / "master" / "descript.txt"),
               "name,テスト\r\nsakura.name,S\r\nkero.name,K\r\n");
     EXPECT_TRUE(fs::exists(target / "shell" / "master" / "descript.txt"));
     EXPECT_FALSE(fs::exists(target / "install.txt"));
@@ -141,10 +130,10 @@ LRESULT CALLBACK DropAgainProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 TEST_F(InstallStepsTest, OverwriteQuestionNoKeepsTheGhostYesReplacesIt) {
     fs::path target = folder_ / "ghost" / "test";
     fs::create_directories(target / "ghost" / "master");
-    WriteBytes(target / "old.txt", "old");
+    WriteFileBytes(target / "old.txt", "old");
     fs::path outside = folder_ / "outside";
     fs::create_directories(outside);
-    WriteBytes(outside / "keep.txt", "keep");
+    WriteFileBytes(outside / "keep.txt", "keep");
     std::string kind;
     bool linked = links::CreateFolderLink(target / "ghost" / "linked", outside, &kind);
     std::string path = Drop("a.nar", GhostArchive("New", "test"));
@@ -178,21 +167,22 @@ TEST_F(InstallStepsTest, OverwriteQuestionNoKeepsTheGhostYesReplacesIt) {
     EXPECT_FALSE(fs::exists(folder_ / "ghost" / "other"));
     EXPECT_EQ(declined.event, InstallEvent::Failure);
     EXPECT_EQ(declined.reason, "artificial");
-    EXPECT_EQ(ReadBytes(target / "old.txt"), "old");
+    EXPECT_EQ(ReadFileBytes(target / "old.txt"), "old");
     EXPECT_FALSE(fs::exists(target / "shell"));
     EXPECT_TRUE(ScratchIsEmpty());
 
     InstallOutcome replaced = RunAnswering(path, IDYES, &box);
     EXPECT_EQ(replaced.event, InstallEvent::Complete);
     EXPECT_FALSE(fs::exists(target / "old.txt"));
-    EXPECT_EQ(ReadBytes(target / "ghost" / "master" / "descript.txt"), "name,New\r\nsakura.name,S\r\nkero.name,K\r\n");
+    EXPECT_EQ(ReadFileBytes(target / "ghost" / "master" / "descript.txt"),
+              "name,New\r\nsakura.name,S\r\nkero.name,K\r\n");
     EXPECT_TRUE(ScratchIsEmpty());
     // A link inside the replaced ghost was never followed: what it pointed at stays (the
     // link itself goes on Windows; Wine keeps a link to a folder that is not empty).
     if (linked) {
         EXPECT_TRUE(!fs::exists(target / "ghost" / "linked") || links::IsLink(target / "ghost" / "linked")) << kind;
     }
-    EXPECT_EQ(ReadBytes(outside / "keep.txt"), "keep");
+    EXPECT_EQ(ReadFileBytes(outside / "keep.txt"), "keep");
 }
 
 TEST_F(InstallStepsTest, ShellGoesToTheRunningGhostWhenItAccepts) {
@@ -210,7 +200,7 @@ TEST_F(InstallStepsTest, ShellGoesToTheRunningGhostWhenItAccepts) {
     InstallOutcome installed = RunInstallSteps(Drop("winter.nar", ShellArchive("Owner", "winter")));
     ASSERT_EQ(installed.event, InstallEvent::Complete) << installed.reason;
     EXPECT_EQ(installed.description.type, "shell");
-    EXPECT_EQ(ReadBytes(shells / "winter" / "surface0.png"), "not really a picture");
+    EXPECT_EQ(ReadFileBytes(shells / "winter" / "surface0.png"), "not really a picture");
     EXPECT_FALSE(fs::exists(shells / "winter" / "install.txt"));
     ASSERT_EQ(shellList.size(), 1u);
     EXPECT_EQ(shellList[0].dirName, "winter");
@@ -249,7 +239,7 @@ TEST_F(InstallStepsTest, BrokenArchivesFailWithNothingOutsideTheScratchFolder) {
 }
 
 TEST_F(InstallStepsTest, TargetThatIsAFileReportsE0004) {
-    WriteBytes(folder_ / "ghost" / "blocked", "a file");
+    WriteFileBytes(folder_ / "ghost" / "blocked", "a file");
     std::string path = Drop("a.nar", GhostArchive("X", "blocked"));
     MessageBoxInfo box;
     InstallOutcome outcome = RunAnswering(path, IDOK, &box);
@@ -257,7 +247,7 @@ TEST_F(InstallStepsTest, TargetThatIsAFileReportsE0004) {
     EXPECT_EQ(box.text, Wide("E0004:インストール先ghostフォルダを作成できませんでした。"));
     EXPECT_EQ(outcome.event, InstallEvent::Failure);
     EXPECT_EQ(outcome.reason, "extraction");
-    EXPECT_EQ(ReadBytes(folder_ / "ghost" / "blocked"), "a file");
+    EXPECT_EQ(ReadFileBytes(folder_ / "ghost" / "blocked"), "a file");
     EXPECT_TRUE(ScratchIsEmpty());
 }
 
