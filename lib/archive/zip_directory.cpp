@@ -88,8 +88,8 @@ ArchiveError ReadEndRecords(const unsigned char* data, size_t size, Directory* d
     return ArchiveError::None;
 }
 
-// Replaces the 32-bit fields saturated at 0xFFFFFFFF by the ZIP64 extra field's values,
-// which appear in this order and only for the saturated fields.
+// Replaces the fields saturated at 0xFFFFFFFF (sizes, offset) or 0xFFFF (disk number) by
+// the ZIP64 extra field's values, which appear in this order and only for those fields.
 bool ApplyZip64Extra(const unsigned char* extra, size_t length, ZipEntry* entry, uint32_t* disk) {
     bool needSize = entry->size == 0xFFFFFFFF, needCompressed = entry->compressedSize == 0xFFFFFFFF;
     bool needOffset = entry->localOffset == 0xFFFFFFFF, needDisk = *disk == 0xFFFF;
