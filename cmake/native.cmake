@@ -14,6 +14,7 @@ endif()
 add_library(qbcore STATIC ${QB_PURE} ${QB_POSIX})
 target_include_directories(qbcore PUBLIC ${PROJECT_SOURCE_DIR}/main ${PROJECT_SOURCE_DIR}/lib)
 target_include_directories(qbcore SYSTEM PUBLIC /usr/include/stb)
+target_link_libraries(qbcore PUBLIC z)
 
 # Generators of the program's own pictures and sounds: shared by their command-line
 # tools and by the unit tests that check what they produce. Optimised even in debug

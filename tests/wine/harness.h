@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,15 @@ class ColouredDc {
     ScopedBitmap bitmap_;
     HGDIOBJ old_ = nullptr;
 };
+
+// A whole file's bytes (empty when it cannot be read), and bytes written as a file.
+inline std::string ReadFileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline void WriteFileBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // Shift_JIS bytes to UTF-16 and back (code page 932), for comparing window texts.
 inline std::wstring Wide(const std::string& sjis) {
