@@ -9,6 +9,8 @@
 #include "frame/frame.h"
 #include "frame/timers.h"
 #include "inbox/copy_data_win.h"
+#include "install/install_archive.h"
+#include "platform/wide_win.h"
 #include "shiori/events.h"
 #include "window/paint_win.h"
 
@@ -33,10 +35,17 @@ void OnRightButtonUp() {
     InvalidateRect(mainWindow, nullptr, FALSE);
 }
 
-// The archive installer takes the first file of a drop (the others are ignored); until it
-// exists a drop is only released.
+// The archive installer takes the first file of a drop; the others are ignored.
 void OnDropFiles(HDROP drop) {
+    std::string path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+        wchar_t first[MAX_PATH * 4] = L"";
+        UINT length = DragQueryFileW(drop, 0, first, MAX_PATH * 4);
+        path = FromWide(std::wstring(first, length));
+    }
     DragFinish(drop);
+    if (!path.empty())
+        InstallArchive(path);
 }
 
 }  // namespace
