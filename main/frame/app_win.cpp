@@ -117,6 +117,20 @@ void Shutdown() {
     ReleaseMedia();
 }
 
+bool CreateMainWindow() {
+    RegisterWindowClass();
+    int32_t x = (screenRect.right - windowWidth) >> 1;
+    mainWindow = CreateWindowExW(0, kClassName, kWindowTitle, WS_POPUPWINDOW | WS_MINIMIZEBOX, x, windowTop,
+                                 windowWidth, windowHeight, nullptr, nullptr, instanceHandle, nullptr);
+    if (!mainWindow)
+        return false;
+    mainWindowNumber = static_cast<int32_t>(reinterpret_cast<intptr_t>(mainWindow));
+    DragAcceptFiles(mainWindow, TRUE);
+    ShowWindow(mainWindow, SW_SHOWNORMAL);
+    UpdateWindow(mainWindow);  // the first paint boots the first ghost
+    return true;
+}
+
 int RunProgram(HINSTANCE instance, const std::string& commandLine) {
     instanceHandle = instance;
     programFolder = SplitModulePath(ModuleFileName()).folder;
@@ -139,20 +153,12 @@ int RunProgram(HINSTANCE instance, const std::string& commandLine) {
         Trace("初期化でエラー発生。");
         return 0;
     }
-    RegisterWindowClass();
-    int32_t x = (screenRect.right - windowWidth) >> 1;
-    mainWindow = CreateWindowExW(0, kClassName, kWindowTitle, WS_POPUPWINDOW | WS_MINIMIZEBOX, x, windowTop,
-                                 windowWidth, windowHeight, nullptr, nullptr, instanceHandle, nullptr);
-    if (!mainWindow) {
+    if (!CreateMainWindow()) {
         Trace("ウィンドウ生成でエラー発生。");
         Shutdown();
         mutex.reset();
         return 0;
     }
-    mainWindowNumber = static_cast<int32_t>(reinterpret_cast<intptr_t>(mainWindow));
-    DragAcceptFiles(mainWindow, TRUE);
-    ShowWindow(mainWindow, SW_SHOWNORMAL);
-    UpdateWindow(mainWindow);
 
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -237,4 +237,66 @@ TEST(ComicPage, RightClickOnTheEdgeBarRaisesOnMouseClick) {
               std::string::npos);
 }
 
+// The clock runs from the first event on, raises one event a second, and waits while
+// pages of a talk are still to be read.
+TEST(ComicPage, ClockEventsFollowTheFirstEventAndWaitForPendingPages) {
+    Session session(kKeepTranslation);
+    ASSERT_TRUE(session.booted);
+    auto clockEvents = [&] {
+        return RequestsFor(session.folder, "OnSecondChange").size() +
+               RequestsFor(session.folder, "OnMinuteChange").size();
+    };
+    // Timer 2 has closed the boot notice a second after the boot: no clock yet.
+    HWND notice = nullptr;
+    WaitUntil([&] { return (notice = FindWindowW(L"#32770", L"QUIBBET/quibbetmsg")) != nullptr; });
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
+    EXPECT_EQ(clockEvents(), 0u);
+
+    SendCopyData(session.window, Sstp("SEND", "Script: \\0始まり\r\n"));
+    ASSERT_TRUE(WaitUntil([&] { return clockEvents() >= 2; }));
+    for (const std::string& request : RequestsFor(session.folder, "OnSecondChange"))
+        EXPECT_NE(request.find("Reference0: 0\r\nReference1: 0\r\nReference2: 0\r\nReference3: 1\r\n\r\n"),
+                  std::string::npos);
+
+    // A talk of several pages: the arrow moves with the clock, but no clock event comes.
+    std::string talk = "__ScRiPt__BoX__\x01\\0";
+    for (int i = 1; i <= 30; ++i)
+        talk += "line" + std::to_string(i) + "\\n\\n";
+    SendCopyData(session.window, talk);
+    const size_t pending = clockEvents();
+    const RECT arrow{ScreenShot(session.window).width() - 52, 600 - 48 - 2, ScreenShot(session.window).width() - 20,
+                     600 - 24 - 2};
+    auto arrowImage = [&] {
+        ScreenShot shot(session.window);
+        return std::make_pair(shot.Count(arrow, RGB(0, 0, 0)), shot.Count(arrow, RGB(0, 255, 255)));
+    };
+    auto seen = arrowImage();
+    int moves = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        auto now = arrowImage();
+        if (now != seen) {
+            seen = now;
+            ++moves;
+        }
+        return moves >= 4;  // two seconds of ticks
+    }));
+    EXPECT_EQ(clockEvents(), pending);
+}
+
+// The bundled sample ghost greets with its boot talk when an SSTP client raises OnBoot.
+TEST(ComicPage, SampleGhostBootTalkByNotify) {
+    ProgramFolder folder;  // the built folder's settings name the sample ghost
+    HWND window = nullptr;
+    Process quibbet = StartQuibbet(folder, L"600", &window);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return FindLine(folder.TraceLines(), "> LoadGhost終了") >= 0; }));
+    SendCopyData(window, Sstp("NOTIFY", "Event: OnBoot\r\n"));
+    EXPECT_TRUE(WaitUntil([&] {
+        ScreenShot shot(window);
+        return TextPixels(shot, {24, 24, shot.width() - 24, shot.height() - 24}) > 40;
+    }));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(quibbet.WaitExit(), 0);
+}
+
 }  // namespace
