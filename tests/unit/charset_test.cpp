@@ -68,7 +68,8 @@ TEST(Utf8ToShiftJis, ConvertsNamesAndReplacesWhatShiftJisLacks) {
         {u8"¥n", Missing() + "n"},  // no best fit: a yen sign must not become a tag's backslash
         {u8"‾", Missing()},
         {"\xC2\x80", Missing()},        // U+0080 would be a lone lead byte
-        {u8"〜−", "～－"},              // the JIS forms of the wave dash and minus
+        {u8"¢£¬", "¢£¬"},               // JIS forms of the signs, as Windows maps them
+        {u8"〜", Missing()},            // the JIS wave dash has no form on Windows either
         {u8"ⅰ纊", "\xFA\x40\xFA\x5C"},  // IBM extensions, where Windows puts them
         {u8"葛\U000E0100", "葛"},       // variation selectors are dropped
         {u8"❤\uFE0F", Missing()},
@@ -117,7 +118,7 @@ TEST(Utf8ToShiftJis, EveryCharacterBecomesWholeShiftJisThatReadsBack) {
         if (sjis.size() == 1)
             continue;  // a dropped variation selector
         std::string back = ShiftJisToUtf8(sjis.substr(0, sjis.size() - 1));
-        bool jisForm = cp == 0x301C || cp == 0x2016 || cp == 0x2212 || cp == 0xA2 || cp == 0xA3 || cp == 0xAC;
+        bool jisForm = cp == 0xA2 || cp == 0xA3 || cp == 0xAC;
         if (sjis.compare(0, 2, kMissingCharacter) != 0 && !jisForm) {
             EXPECT_EQ(back, EncodeUtf8(cp)) << std::hex << cp;
         }

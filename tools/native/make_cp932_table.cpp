@@ -7,8 +7,9 @@
 // system table is consulted at run time. Unicode -> CP932 keeps only characters that
 // come back unchanged when decoded again, so no "best fit" ever turns a character into a
 // different one (U+00A5 into a backslash, say, which would start a script tag), plus the
-// few JIS forms of punctuation that old Japanese text converters write (the wave dash and
-// its kin); Windows maps those to the same CP932 bytes. Every byte sequence follows the
+// three JIS forms of signs that text converted outside Windows carries (cent, pound, not)
+// and that Windows maps to CP932's own signs too. The wave dash, double vertical line and
+// minus sign are not among them: Windows gives them no CP932 form either. Every byte sequence follows the
 // program's rule: one byte in 0x00-0x7F or 0xA1-0xDF, otherwise a lead byte and a trail.
 #include <iconv.h>
 
@@ -115,10 +116,8 @@ int main() {
         if (back != toUnicode.end() && back->second == cp)
             fromUnicode[cp] = code;
     }
-    // JIS X 0208 forms of six punctuation marks, as written by converters outside
-    // Windows: the same glyphs as CP932's own code points.
-    const uint32_t jisForms[][2] = {{0x301C, 0x8160}, {0x2016, 0x8161}, {0x2212, 0x817C},
-                                    {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00AC, 0x81CA}};
+    // The JIS X 0208 forms of three signs: the same glyphs as CP932's own code points.
+    const uint32_t jisForms[][2] = {{0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00AC, 0x81CA}};
     for (const auto& pair : jisForms)
         fromUnicode.emplace(pair[0], pair[1]);
 
