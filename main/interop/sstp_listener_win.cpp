@@ -154,7 +154,9 @@ void Serve(SOCKET client) {
         response = AskWindowThread(received);
     if (response.empty())
         return;
-    if (SendAll(client, response)) {
+    // With the request read to its end, closing is clean at once; with bytes still coming
+    // (a refused request), they are read away first.
+    if (SendAll(client, response) && state != SstpReceived::Complete) {
         shutdown(client, SD_SEND);
         DrainBeforeClose(client);
     }
