@@ -22,6 +22,14 @@ std::string AnswerExecute(const SstpRequest& request) {
     return BuildSstpResponse(501, request.utf8);
 }
 
+// SEND shows its script and NOTIFY raises its event, as a copy-data request does; the
+// whole request (request.text, already Shift_JIS) is what the event senders take. Until
+// they answer here, such a request is refused rather than dropped in silence. No
+// copy-data reply is due to its HWnd: the answer goes back over the connection.
+std::string AnswerTalk(const SstpRequest& request) {
+    return BuildSstpResponse(501, request.utf8);
+}
+
 }  // namespace
 
 std::string AnswerSstpRequest(const std::string& bytes) {
@@ -33,9 +41,7 @@ std::string AnswerSstpRequest(const std::string& bytes) {
             return AnswerExecute(request);
         case SstpMethod::Send:
         case SstpMethod::Notify:
-            // Showing a script or raising an event needs the event senders; until they
-            // answer here, the request is refused rather than dropped in silence.
-            return BuildSstpResponse(501, request.utf8);
+            return AnswerTalk(request);
         case SstpMethod::Other:
             break;
     }
