@@ -11,7 +11,7 @@ list(REMOVE_ITEM QB_WIN ${QB_ENTRY})
 add_library(qbcore STATIC ${QB_PURE} ${QB_WIN})
 target_include_directories(qbcore PUBLIC ${PROJECT_SOURCE_DIR}/main ${PROJECT_SOURCE_DIR}/lib)
 target_include_directories(qbcore SYSTEM PUBLIC /usr/include/stb)
-target_link_libraries(qbcore PUBLIC z gdi32 user32 shell32 winmm comdlg32 ole32)
+target_link_libraries(qbcore PUBLIC z gdi32 user32 shell32 winmm comdlg32 ole32 ws2_32)
 add_library(qbwin ALIAS qbcore)
 
 add_executable(quibbet WIN32 ${QB_ENTRY} ${PROJECT_SOURCE_DIR}/main/resources/quibbet.rc)

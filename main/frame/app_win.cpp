@@ -13,6 +13,7 @@
 #include "frame/timers.h"
 #include "frame/trace.h"
 #include "ghosts/ghost_catalogue.h"
+#include "interop/sstp_listener.h"
 #include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 #include "resources/resource.h"
@@ -106,6 +107,7 @@ bool Initialise(const std::string& commandLine) {
 }
 
 void Shutdown() {
+    StopSstpListener();
     CloseCompanionWindows();
     WriteBootCounts();
     WriteSettings();  // it records the running ghost's name, so before the ghost is unloaded

@@ -6,6 +6,7 @@
 #include "frame/timers.h"
 #include "frame/trace.h"
 #include "ghosts/ghost_boot.h"
+#include "interop/sstp_listener.h"
 
 std::string failedBootGhostName;
 
@@ -13,6 +14,7 @@ bool BootFirstGhost() {
     std::string name;
     if (!ReadSettings(name))
         return false;
+    StartSstpListener(settings.sstpport);
     if (name.empty()) {
         ReportError("初期化", "E0001:初期ゴーストを起動できませんでした。");
         return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 enum class LogFormat : uint8_t { Jpg, Png };
 
@@ -15,6 +16,12 @@ struct Settings {
     LogFormat logformat = LogFormat::Jpg;
     int32_t jpgquality = 50;
     int32_t logheight = 768;  // 0 keeps the page's own size
+    // Local TCP port of the SSTP listener; 0, or anything outside 1-65535, runs without.
+    // Settings file only.
+    int32_t sstpport = 9801;
+    // Every line of the file besides the seven the writer owns (the sstpport line, lines
+    // of later versions, a user's notes), kept verbatim and written back after them.
+    std::vector<std::string> otherLines;
 };
 
 extern Settings settings;

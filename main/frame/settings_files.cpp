@@ -31,9 +31,25 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), file.get());
 }
 
+// The keys whose lines the writer produces itself.
+bool IsWrittenKey(const std::string& key) {
+    for (const char* written : {"name", "se", "viewcollision", "log", "logformat", "jpgquality", "logheight"})
+        if (key == written)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void ApplySettingsText(const std::string& bytes, std::string& ghostName) {
+    settings.otherLines.clear();
+    LineReader reader(bytes);
+    std::string line;
+    while (reader.Next(line)) {
+        std::vector<std::string> fields = SplitLineFields(line, 2);
+        if (fields.empty() || !IsWrittenKey(fields[0]))
+            settings.otherLines.push_back(line);
+    }
     ForEachKeyValue(bytes, [&](const std::string& key, const std::string& value) {
         // The switches keep the low 8 bits of the number, as the one-byte fields always did.
         int8_t* toggle = key == "se"              ? &settings.se
@@ -50,6 +66,8 @@ void ApplySettingsText(const std::string& bytes, std::string& ghostName) {
             settings.jpgquality = ClampToRange(TextToInt(value), 1, 100);
         else if (key == "logheight")
             settings.logheight = std::max<int32_t>(TextToInt(value), 0);
+        else if (key == "sstpport")
+            settings.sstpport = TextToInt(value);
         else
             return;
         Trace(key + ":");
@@ -66,6 +84,8 @@ std::string FormatSettingsText(const std::string& ghostName) {
     text += settings.logformat == LogFormat::Png ? "logformat,png\r\n" : "logformat,jpg\r\n";
     text += "jpgquality," + IntToText(settings.jpgquality) + "\r\n";
     text += "logheight," + IntToText(settings.logheight) + "\r\n";
+    for (const std::string& line : settings.otherLines)
+        text += line + "\r\n";
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "ghosts/shell_catalogue.h"
 #include "ghosts/shell_loader.h"
 #include "ghosts/surface_store.h"
+#include "interop/fmo.h"
 #include "shiori/events.h"
 #include "shiori/module_host.h"
 #include "shiori/shiori.h"
@@ -109,6 +110,7 @@ bool LoadGhost(GhostInfo ghost) {
     lastScript.clear();
     TraceStage(12);
     StopClockTimer();
+    PublishGhostEntry();  // SSTP clients find the ghost from here on
     Trace("LoadGhost終了");
     return true;
 }

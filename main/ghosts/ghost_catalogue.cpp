@@ -1,5 +1,6 @@
 #include "ghosts/ghost_catalogue.h"
 
+#include "frame/charset.h"
 #include "frame/frame.h"
 #include "frame/line_reader.h"
 #include "frame/trace.h"
@@ -47,7 +48,7 @@ void ReadGhostDescript(std::string folderName) {
     Trace("descript.txt読み取り開始");
     Trace(path);
     std::string bytes;
-    if (!ReadSmallTextFile(path, bytes)) {
+    if (!ReadKeyFile(path, bytes)) {
         Trace("descript.txtオープン失敗");
         return;
     }

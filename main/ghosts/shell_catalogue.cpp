@@ -1,5 +1,6 @@
 #include "ghosts/shell_catalogue.h"
 
+#include "frame/charset.h"
 #include "frame/frame.h"
 #include "frame/line_reader.h"
 #include "ghosts/ghost_catalogue.h"
@@ -10,9 +11,16 @@
 std::vector<ShellInfo> shellList;
 
 namespace {
+
+// A profile written in UTF-8, as read, and the shell it named: written back unchanged
+// while that shell stays the current one, so a name with no Shift_JIS form survives.
+std::string utf8Profile;
+std::string utf8ProfileShell;
+
 std::string GhostFolder() {
     return programFolder + "ghost\\" + currentGhost.dirName;
 }
+
 }  // namespace
 
 ShellInfo ParseShellDescript(const std::string& shellFolder, const std::string& bytes) {
@@ -47,7 +55,7 @@ std::string ParseGhostProfile(const std::string& bytes, const std::string& fallb
 
 void ReadShellDescript(const std::string& shellFolder) {
     std::string bytes;
-    if (!ReadSmallTextFile(GhostFolder() + "\\shell\\" + shellFolder + "\\descript.txt", bytes))
+    if (!ReadKeyFile(GhostFolder() + "\\shell\\" + shellFolder + "\\descript.txt", bytes))
         return;
     ShellInfo shell = ParseShellDescript(shellFolder, bytes);
     if (IsUsableShell(shell))
@@ -65,16 +73,25 @@ void ListShells() {
 
 void ReadGhostProfile() {
     currentShellDir = "master";
-    std::string bytes;
-    if (ReadSmallTextFile(GhostFolder() + "\\qbprofile.txt", bytes))
-        currentShellDir = ParseGhostProfile(bytes, "master");
+    utf8Profile.clear();
+    std::string text, original;
+    KeyFileCharset charset;
+    if (!ReadKeyFile(GhostFolder() + "\\qbprofile.txt", text, charset, original))
+        return;
+    currentShellDir = ParseGhostProfile(text, "master");
+    if (charset == KeyFileCharset::Utf8) {
+        utf8Profile = original;
+        utf8ProfileShell = currentShellDir;
+    }
 }
 
 void SaveGhostProfile() {
     // Binary with an explicit CR LF: the exact bytes a text-mode write gives on Windows.
+    std::string bytes = "lastshell," + currentShellDir + "\r\n";
+    if (!utf8Profile.empty() && currentShellDir == utf8ProfileShell)
+        bytes = utf8Profile;
+    utf8Profile.clear();  // it belongs to the ghost being unloaded
     ScopedFile file(OpenFile(GhostFolder() + "\\qbprofile.txt", "wb"));
-    if (!file)
-        return;
-    std::string line = "lastshell," + currentShellDir + "\r\n";
-    std::fwrite(line.data(), 1, line.size(), file.get());
+    if (file)
+        std::fwrite(bytes.data(), 1, bytes.size(), file.get());
 }

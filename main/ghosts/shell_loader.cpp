@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/charset.h"
 #include "frame/errors.h"
 #include "frame/frame.h"
 #include "frame/line_reader.h"
@@ -137,7 +138,7 @@ bool LoadShell() {
     }
 
     std::string bytes;
-    if (ReadSmallTextFile(shellFolder + "\\surfaces.txt", bytes))
+    if (ReadKeyFile(shellFolder + "\\surfaces.txt", bytes))
         ParseSurfacesText(bytes, surfaceElements, surfaceCollisions);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "ghosts/ghost_catalogue.h"
 #include "ghosts/shell_catalogue.h"
 #include "ghosts/shell_loader.h"
+#include "interop/fmo.h"
 #include "platform/files.h"
 #include "shiori/module_link.h"
 
@@ -30,6 +31,7 @@ bool LoadShioriModule() {
 }
 
 void UnloadGhost() {
+    RemoveGhostEntry();
     SaveGhostProfile();
     currentGhost.name.clear();
     currentGhost.shioriFile.clear();

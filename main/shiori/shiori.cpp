@@ -1,5 +1,6 @@
 #include "shiori/shiori.h"
 
+#include "frame/charset.h"
 #include "frame/errors.h"
 #include "frame/frame.h"
 #include "ghosts/ghost_catalogue.h"
@@ -19,7 +20,8 @@ std::string Send(const std::string& request, const FormErrors& errors) {
     std::string response;
     switch (HandOverRequest(request, response)) {
         case HandOver::Answered:
-            return response;
+            // A module that answers in UTF-8 is read as Shift_JIS text from here on.
+            return ProtocolTextToShiftJis(response);
         case HandOver::NoModule:
             ReportError(currentGhost.name, errors.noModule);
             break;

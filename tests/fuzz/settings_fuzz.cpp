@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ApplySettingsText(written, again);
     if (again != "ghost" || settings.se != read.se || settings.viewcollision != read.viewcollision ||
         settings.log != read.log || settings.logformat != read.logformat || settings.jpgquality != read.jpgquality ||
-        settings.logheight != read.logheight)
+        settings.logheight != read.logheight || settings.sstpport != read.sstpport ||
+        settings.otherLines != read.otherLines)
         std::abort();
 
     std::map<std::string, int32_t> counts, reread;

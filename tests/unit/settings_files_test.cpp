@@ -129,6 +129,8 @@ TEST(ApplySettingsText, ReadsEachKeyByItsRule) {
         {"name,X,extra\r\n", Settings{}, "X"},
         {"name\nname,\n", Settings{}, ""},
         {"name,A\nname,B", Settings{}, "B"},
+        {"sstpport,9821\n", with([](Settings& s) { s.sstpport = 9821; })},
+        {"sstpport,0\n", with([](Settings& s) { s.sstpport = 0; })},
     };
     for (const auto& c : cases) {
         settings = Settings{};
@@ -140,6 +142,7 @@ TEST(ApplySettingsText, ReadsEachKeyByItsRule) {
         EXPECT_EQ(settings.logformat, c.expected.logformat) << c.text;
         EXPECT_EQ(settings.jpgquality, c.expected.jpgquality) << c.text;
         EXPECT_EQ(settings.logheight, c.expected.logheight) << c.text;
+        EXPECT_EQ(settings.sstpport, c.expected.sstpport) << c.text;
         EXPECT_EQ(name, c.name) << c.text;
     }
     settings = Settings{};
@@ -154,6 +157,12 @@ TEST(FormatSettingsText, WritesTheSevenLinesWithSignedSwitches) {
     EXPECT_EQ(FormatSettingsText("さくら"),
               "name,さくら\r\nse,-56\r\nviewcollision,0\r\nlog,1\r\nlogformat,png\r\n"
               "jpgquality,100\r\nlogheight,0\r\n");
+    // Lines the writer does not produce itself come back verbatim, in order, after its own.
+    settings = Settings{};
+    ApplySettingsText("x\nname,N\nsstpport,1\r\r\n\nlog,1,2\nextra,a,b", name);
+    EXPECT_EQ(FormatSettingsText("N"),
+              "name,N\r\nse,1\r\nviewcollision,0\r\nlog,1\r\nlogformat,jpg\r\n"
+              "jpgquality,50\r\nlogheight,768\r\nx\r\nsstpport,1\r\r\n\r\nextra,a,b\r\n");
     settings = Settings{};
 }
 
@@ -181,18 +190,19 @@ TEST_F(ProgramFolderTest, MissingSettingsFileReportsE0000AndKeepsDefaults) {
 }
 
 TEST_F(ProgramFolderTest, SettingsRoundTripThroughTheFile) {
-    WriteBytes(dir_ / "qbstatus.txt", "name,Alice\r\nse,1\r\nunknown,5\r\njpgquality,0\r\n");
+    WriteBytes(dir_ / "qbstatus.txt", "name,Alice\r\nse,1\r\nunknown,5\r\njpgquality,0\r\nsstpport,9821\r\n# note\r\n");
     std::string name;
     ASSERT_TRUE(ReadSettings(name));
     EXPECT_EQ(name, "Alice");
-    EXPECT_EQ(TraceLines(),
-              (Lines{"> 設定ファイルの読み取り", "> name:", "> Alice", "> se:", "> 1", "> jpgquality:", "> 0"}));
+    EXPECT_EQ(TraceLines(), (Lines{"> 設定ファイルの読み取り", "> name:", "> Alice", "> se:", "> 1",
+                                   "> jpgquality:", "> 0", "> sstpport:", "> 9821"}));
+    EXPECT_EQ(settings.sstpport, 9821);
     settings.se = 0;  // switched off in the menu
     currentGhost.name = "Alice";
     WriteSettings();
     EXPECT_EQ(ReadBytes(dir_ / "qbstatus.txt"),
               "name,Alice\r\nse,0\r\nviewcollision,0\r\nlog,0\r\nlogformat,jpg\r\n"
-              "jpgquality,1\r\nlogheight,768\r\n");
+              "jpgquality,1\r\nlogheight,768\r\nunknown,5\r\nsstpport,9821\r\n# note\r\n");
 }
 
 TEST_F(ProgramFolderTest, BootCountsRoundTripThroughTheFile) {

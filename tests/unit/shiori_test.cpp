@@ -130,3 +130,20 @@ TEST_F(ShioriHost, InitializeChoosesTheProtocolFromTheVersionAnswer) {
     }
     EXPECT_TRUE(reportedErrors.empty());
 }
+
+TEST_F(ShioriHost, AnswersInUtf8AreReadAsShiftJisAndRequestsStayShiftJis) {
+    testModule.loaded = true;
+    std::string answer;
+    testModule.answer = [&](const std::string&) { return answer; };
+    answer = u8"SHIORI/3.0 200 OK\r\nCharset: UTF-8\r\nValue: \\0\\s[0]ソラです\\e\r\n\r\n";
+    EXPECT_EQ(GetHeader(RequestShiori3("GET", {"OnBoot"}), "Value"), "\\0\\s[0]ソラです\\e");
+    answer = u8"SHIORI/2.2 200 OK\r\nCharset: utf-8\r\nSentence: ｱ表\r\n\r\n";
+    EXPECT_EQ(GetHeader(RequestSentence22({"OnBoot"}), "Sentence"), "ｱ表");
+    // Declared but not UTF-8, or not declared: the bytes as they came.
+    answer = "SHIORI/3.0 200 OK\r\nCharset: UTF-8\r\nValue: ソ\r\n\r\n";
+    EXPECT_EQ(RequestShiori3("GET", {"OnBoot"}), answer);
+    answer = "SHIORI/3.0 200 OK\r\nValue: ソ\r\n\r\n";
+    EXPECT_EQ(RequestShiori3("GET", {"OnBoot"}), answer);
+    for (size_t i = 0; i < testModule.calls.size(); ++i)
+        EXPECT_NE(testModule.calls[i].find("Charset: Shift_JIS\r\n"), std::string::npos) << i;
+}

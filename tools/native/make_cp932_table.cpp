@@ -1,0 +1,133 @@
+// Writes main/frame/charset_table.cpp: the code page 932 tables the program converts
+// UTF-8 text with, taken from the C library's iconv "CP932" converter:
+//
+//   build/native/make_cp932_table > main/frame/charset_table.cpp
+//
+// Both directions are compiled in, so the native and Windows builds convert alike and no
+// system table is consulted at run time. Unicode -> CP932 keeps only characters that
+// come back unchanged when decoded again, so no "best fit" ever turns a character into a
+// different one (U+00A5 into a backslash, say, which would start a script tag), plus the
+// three JIS forms of signs that text converted outside Windows carries (cent, pound, not)
+// and that Windows maps to CP932's own signs too. The wave dash, double vertical line and
+// minus sign are not among them: Windows gives them no CP932 form either. Every byte sequence follows the
+// program's rule: one byte in 0x00-0x7F or 0xA1-0xDF, otherwise a lead byte and a trail.
+#include <iconv.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+bool IsSingleByteCode(unsigned c) {
+    return c <= 0x7F || (c >= 0xA1 && c <= 0xDF);
+}
+
+bool IsLeadByte(unsigned c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool IsTrailByte(unsigned c) {
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
+// One conversion with iconv; false when it refuses.
+bool Convert(iconv_t cd, const std::string& in, std::string& out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char buffer[16];
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0)
+        return false;
+    out.assign(buffer, dst);
+    return true;
+}
+
+std::string Utf32(uint32_t cp) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((cp >> (8 * i)) & 0xFF);
+    return s;
+}
+
+uint32_t FromUtf32(const std::string& s) {
+    uint32_t cp = 0;
+    for (int i = 3; i >= 0; --i)
+        cp = (cp << 8) | static_cast<unsigned char>(s[static_cast<size_t>(i)]);
+    return cp;
+}
+
+void PrintTable(const char* name, const std::map<uint32_t, uint32_t>& table) {
+    std::printf("\nconst uint16_t %s[][2] = {\n", name);
+    int column = 0;
+    for (const auto& [from, to] : table) {
+        std::printf(column == 0 ? "    {0x%04X, 0x%04X}," : " {0x%04X, 0x%04X},", from, to);
+        if (++column == 6) {
+            std::printf("\n");
+            column = 0;
+        }
+    }
+    if (column)
+        std::printf("\n");
+    std::printf("};\nconst size_t %sSize = sizeof %s / sizeof %s[0];\n", name, name, name);
+}
+
+}  // namespace
+
+int main() {
+    iconv_t decode = iconv_open("UTF-32LE", "CP932");
+    iconv_t encode = iconv_open("CP932", "UTF-32LE");
+    if (decode == reinterpret_cast<iconv_t>(-1) || encode == reinterpret_cast<iconv_t>(-1)) {
+        std::fprintf(stderr, "iconv has no CP932 converter\n");
+        return 1;
+    }
+    // CP932 code (one byte, or lead << 8 | trail) -> Unicode.
+    std::map<uint32_t, uint32_t> toUnicode;
+    for (unsigned c = 0x80; c <= 0xFF; ++c) {
+        std::string out;
+        if (IsSingleByteCode(c) && Convert(decode, std::string(1, static_cast<char>(c)), out))
+            toUnicode[c] = FromUtf32(out);
+    }
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsLeadByte(lead))
+            continue;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            std::string out;
+            std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+            if (IsTrailByte(trail) && Convert(decode, bytes, out) && FromUtf32(out) <= 0xFFFF)
+                toUnicode[lead << 8 | trail] = FromUtf32(out);
+        }
+    }
+    // Unicode -> CP932 for every character that survives the round trip.
+    std::map<uint32_t, uint32_t> fromUnicode;
+    for (uint32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        std::string bytes;
+        if (!Convert(encode, Utf32(cp), bytes) || bytes.empty() || bytes.size() > 2)
+            continue;
+        uint32_t code = bytes.size() == 1
+                            ? static_cast<unsigned char>(bytes[0])
+                            : static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]);
+        auto back = toUnicode.find(code);
+        if (back != toUnicode.end() && back->second == cp)
+            fromUnicode[cp] = code;
+    }
+    // The JIS X 0208 forms of three signs: the same glyphs as CP932's own code points.
+    const uint32_t jisForms[][2] = {{0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00AC, 0x81CA}};
+    for (const auto& pair : jisForms)
+        fromUnicode.emplace(pair[0], pair[1]);
+
+    std::printf(
+        "// Generated by tools/native/make_cp932_table.cpp from the C library's CP932\n"
+        "// converter; do not edit. Pairs sorted by their first member.\n"
+        "#include \"frame/charset_table.h\"\n");
+    PrintTable("kUnicodeToCp932", fromUnicode);
+    PrintTable("kCp932ToUnicode", toUnicode);
+    iconv_close(decode);
+    iconv_close(encode);
+    return 0;
+}
