@@ -2,6 +2,7 @@
 
 #include "ghosts/ghost_catalogue.h"
 #include "interop/sstp.h"
+#include "shiori/events.h"
 
 const char kProgramVersion[] = "Quibbet 0.1.0";
 
@@ -23,11 +24,18 @@ std::string AnswerExecute(const SstpRequest& request) {
 }
 
 // SEND shows its script and NOTIFY raises its event, as a copy-data request does; the
-// whole request (request.text, already Shift_JIS) is what the event senders take. Until
-// they answer here, such a request is refused rather than dropped in silence. No
-// copy-data reply is due to its HWnd: the answer goes back over the connection.
+// whole request (request.text, already Shift_JIS) is what the event senders take. The
+// client hears the script that was shown, or 204 when nothing was. No copy-data reply is
+// due to its HWnd: the answer goes back over the connection.
 std::string AnswerTalk(const SstpRequest& request) {
-    return BuildSstpResponse(501, request.utf8);
+    const uint32_t shownBefore = shownScriptCount;
+    if (request.method == SstpMethod::Send)
+        PlaySstpScript(request.text);
+    else
+        RaiseSstpEvent(request.text);
+    if (shownScriptCount == shownBefore)
+        return BuildSstpResponse(204, request.utf8);
+    return BuildSstpResponse(200, request.utf8, {lastScript});
 }
 
 }  // namespace

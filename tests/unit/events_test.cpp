@@ -16,6 +16,7 @@
 #include "ghosts/ghost_catalogue.h"
 #include "ghosts/surface_store.h"
 #include "inbox/copy_data.h"
+#include "interop/sstp_answer.h"
 #include "shiori/events.h"
 #include "shiori/requests.h"
 #include "shiori/shiori.h"
@@ -344,6 +345,16 @@ TEST_F(Events, InboxDispatchAndReplies) {
         HandleCopyDataText(ignored);
     EXPECT_TRUE(testModule.calls.empty());
     EXPECT_EQ(sstpRepliesSent.size(), 1u);
+}
+
+TEST_F(Events, SstpOverTcpIsAnsweredWithTheShownScript) {
+    answers["OnTranslate"] = kNoContent;
+    EXPECT_EQ(AnswerSstpRequest("SEND SSTP/1.1\r\nScript: \\0見せた\r\nHWnd: 99\r\n\r\n"),
+              "SSTP/1.1 200 OK\r\nCharset: Shift_JIS\r\n\r\n\\0見せた\r\n");
+    EXPECT_TRUE(sstpRepliesSent.empty());  // the answer goes back over the connection
+    EXPECT_EQ(AnswerSstpRequest("NOTIFY SSTP/1.1\r\nEvent: OnQuiet\r\n\r\n"),
+              "SSTP/1.1 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
+    EXPECT_EQ(Asked().back(), ShioriItems{"OnQuiet"});
 }
 
 TEST(Timers, APageTurnTakesElevenTicksAndRestarts) {

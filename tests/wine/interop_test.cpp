@@ -254,6 +254,13 @@ TEST(SstpTcp, AnswersEachRequestWhileTheWindowKeepsAnswering) {
     EXPECT_EQ(Exchange(port, getNameUtf8), Status(200, "OK", "UTF-8") + u8"テストゴースト" + "\r\n");
     EXPECT_EQ(Exchange(port, "EXECUTE SSTP/1.0\r\nCommand: GetVersion\r\n\r\n"),
               Status(200, "OK") + "Quibbet 0.1.0\r\n");
+    // SEND and NOTIFY talk through the ghost as copy-data requests do; the client hears
+    // the script that was shown, or that nothing was.
+    EXPECT_EQ(Exchange(port, "SEND SSTP/1.1\r\nSender: test\r\nScript: \\0届いた\r\n\r\n"),
+              Status(200, "OK") + "\\0届いた\r\n");
+    EXPECT_EQ(Exchange(port, u8"SEND SSTP/1.1\r\nCharset: UTF-8\r\nScript: \\0ゆ\r\n\r\n"),
+              Status(200, "OK", "UTF-8") + u8"\\0ゆ\r\n");
+    EXPECT_EQ(Exchange(port, "NOTIFY SSTP/1.1\r\nSender: test\r\nEvent: OnNothing\r\n\r\n"), Status(204, "No Content"));
     EXPECT_EQ(Exchange(port, "GIVE SSTP/1.1\r\nDocument: x\r\n\r\n"), Status(501, "Not Implemented"));
     EXPECT_EQ(Exchange(port, std::string("\x01\x02garbage\xFF\r\n\r\n")), Status(400, "Bad Request"));
     std::string big = "SEND SSTP/1.1\r\nScript: " + std::string(70 * 1024, 'a') + "\r\n\r\n";
