@@ -181,9 +181,8 @@ int main(int argc, char** argv) {
     out << "  \"pages\": [";
     for (int page = 0; !lines.empty(); ++page) {
         PanelList panels;
-        GroupPanels(lines, panels);
         LayoutTrace trace;
-        LayoutPage(lines, panels, height, &trace);
+        LayOutNextPage(lines, panels, height, &trace);
         out << (page ? "," : "") << "\n    {\"pattern\": " << Json(trace.drawnPattern)
             << ", \"shuffled\": " << Json(trace.pattern) << ", \"panels\": [";
         for (size_t p = 0; p < panels.size(); ++p) {
