@@ -7,34 +7,20 @@
 
 #include <thread>
 
-#include "../unit/zip_builder.h"
 #include "frame/frame.h"
 #include "ghosts/ghost_catalogue.h"
 #include "ghosts/shell_catalogue.h"
 #include "harness.h"
 #include "install/install_steps.h"
+#include "install_archives.h"
 #include "links.h"
 
 using namespace harness;
+using installarchives::GhostArchive;
+using installarchives::ShellArchive;
 using zipbuild::File;
 
 namespace {
-
-std::string GhostArchive(const std::string& name, const std::string& directory) {
-    return zipbuild::Build({
-        File("install.txt", "type,ghost\r\nname," + name + "\r\ndirectory," + directory + "\r\n"),
-        File("ghost/master/descript.txt", "name," + name + "\r\nsakura.name,S\r\nkero.name,K\r\n"),
-        File("shell/master/descript.txt", "name,master\r\ncraftman,me\r\n"),
-    });
-}
-
-std::string ShellArchive(const std::string& accept, const std::string& directory) {
-    return zipbuild::Build({
-        File("install.txt", "type,shell\r\nname,Winter\r\ndirectory," + directory + "\r\naccept," + accept + "\r\n"),
-        File("descript.txt", "name,Winter\r\ncraftman,me\r\n"),
-        File("surface0.png", "not really a picture"),
-    });
-}
 
 class InstallStepsTest : public ::testing::Test {
   protected:
