@@ -21,7 +21,8 @@ std::wstring Quoted(const std::string& utf8) {
 DropResult DropFile(HWND window, const fs::path& file) {
     DropResult result;
     if (!fs::exists(DropClient())) {
-        result.message = "no drop client at " + DropClient().string() + " (build the native tree first)";
+        result.message =
+            "no drop client at " + unixpath::ToUtf8(DropClient().wstring()) + " (build the native tree first)";
         return result;
     }
     static int counter = 0;
@@ -47,22 +48,10 @@ DropResult DropFile(HWND window, const fs::path& file) {
     command += L" --timeout 10000 --status " + Quoted(unixStatus) + L" " + std::to_wstring((r.left + r.right) / 2) +
                L" " + std::to_wstring((r.top + r.bottom) / 2) + L" " + Quoted(unixFile);
 
-    // The Unix program gets the null device as its standard handles, so it never holds the
-    // test runner's output open. Wine gives no exit status of a Unix program: it reports in
-    // the status file, which it writes whole once the drop is over.
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                             OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    // Wine gives no exit status of a Unix program: the client reports in the status file,
+    // which it writes whole once the drop is over.
     PROCESS_INFORMATION process{};
-    bool started = CreateProcessW(DropClient().c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                  &startup, &process);
-    if (nul != INVALID_HANDLE_VALUE)
-        CloseHandle(nul);
-    if (!started) {
+    if (!StartWithNullStdHandles(DropClient().c_str(), command, nullptr, &process)) {
         result.message = "could not start the drop client, error " + std::to_string(GetLastError());
         return result;
     }

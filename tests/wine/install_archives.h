@@ -1,12 +1,19 @@
-// Small ghost and shell archives for the installation tests, built in memory.
+// Small ghost and shell archives for the installation tests, built in memory, and an
+// installed ghost for the tests that replace one.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
 
 #include "../unit/zip_builder.h"
+#include "harness.h"
+#include "links.h"
 
 namespace installarchives {
 
+namespace fs = std::filesystem;
 using zipbuild::File;
 
 // A ghost `name` that installs into ghost\`directory`.
@@ -26,5 +33,40 @@ inline std::string ShellArchive(const std::string& accept, const std::string& di
         File("surface0.png", "not really a picture"),
     });
 }
+
+// The ghost folder ghost\test of the program folder, installed before: a file old.txt, and
+// a link ghost\linked to the folder "outside" (beside ghost\) that holds keep.txt. A
+// declined replace leaves it as it is; GhostArchive("New", "test") replaces it.
+struct GhostToReplace {
+    explicit GhostToReplace(const fs::path& programDir)
+        : target(programDir / "ghost" / "test"), outside(programDir / "outside") {
+        fs::create_directories(target / "ghost" / "master");
+        harness::WriteFileBytes(target / "old.txt", "old");
+        fs::create_directories(outside);
+        harness::WriteFileBytes(outside / "keep.txt", "keep");
+        linked = links::CreateFolderLink(target / "ghost" / "linked", outside, &linkKind);
+    }
+
+    void ExpectKept() const {
+        EXPECT_EQ(harness::ReadFileBytes(target / "old.txt"), "old");
+        EXPECT_FALSE(fs::exists(target / "shell"));
+    }
+    void ExpectReplaced() const {
+        EXPECT_FALSE(fs::exists(target / "old.txt"));
+        EXPECT_EQ(harness::ReadFileBytes(target / "ghost" / "master" / "descript.txt"),
+                  "name,New\r\nsakura.name,S\r\nkero.name,K\r\n");
+        // The link was never followed: what it pointed at stays (the link itself goes on
+        // Windows; Wine keeps a link to a folder that is not empty).
+        if (linked) {
+            fs::path link = target / "ghost" / "linked";
+            EXPECT_TRUE(!fs::exists(link) || links::IsLink(link)) << linkKind;
+        }
+        EXPECT_EQ(harness::ReadFileBytes(outside / "keep.txt"), "keep");
+    }
+
+    fs::path target, outside;
+    bool linked = false;
+    std::string linkKind;  // how the link was made
+};
 
 }  // namespace installarchives

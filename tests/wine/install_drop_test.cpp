@@ -8,10 +8,10 @@
 #include "drop.h"
 #include "harness.h"
 #include "install_archives.h"
-#include "links.h"
 
 using namespace harness;
 using installarchives::GhostArchive;
+using installarchives::GhostToReplace;
 using installarchives::ShellArchive;
 using zipbuild::File;
 
@@ -85,7 +85,7 @@ class InstallDrop : public ::testing::Test {
     HWND window_ = nullptr;
 };
 
-TEST_F(InstallDrop, GhostArchiveInstallsAndTheGhostSaysSo) {
+TEST_F(InstallDrop, GhostArchiveInstallsAndTheGhostSaysSoAnyLocale) {
     // The ghost answers the news with talk, which goes through OnTranslate onto a page.
     Boot(
         "@@ OnInstallComplete\nSHIORI/3.0 200 OK\nValue: \\0入ったよ\n\n"
@@ -150,14 +150,8 @@ TEST_F(InstallDrop, EachOutcomeReachesTheGhostAndLeavesTheScratchFolderEmpty) {
 
 TEST_F(InstallDrop, OverwriteQuestionNoKeepsTheGhostYesReplacesIt) {
     Boot();
-    fs::path target = folder_ / "ghost" / "test";
-    fs::create_directories(target / "ghost" / "master");
-    WriteFileBytes(target / "old.txt", "old");
-    fs::path outside = folder_ / "outside";
-    fs::create_directories(outside);
-    WriteFileBytes(outside / "keep.txt", "keep");
-    std::string kind;
-    ASSERT_TRUE(links::CreateFolderLink(target / "ghost" / "linked", outside, &kind));
+    GhostToReplace installed(folder_.path());
+    ASSERT_TRUE(installed.linked);
 
     fs::path dropped = Drop("a.nar", GhostArchive("New", "test"));
     MessageBoxInfo box = WaitForMessageBox(quibbet_.id());
@@ -169,8 +163,7 @@ TEST_F(InstallDrop, OverwriteQuestionNoKeepsTheGhostYesReplacesIt) {
     Drop("b.nar", GhostArchive("Other", "other"));
     PostMessageW(GetDlgItem(box.window, IDNO), BM_CLICK, 0, 0);
     EXPECT_EQ(WaitForInstallEvent(0), Request("OnInstallFailure", {"artificial"}));
-    EXPECT_EQ(ReadFileBytes(target / "old.txt"), "old");
-    EXPECT_FALSE(fs::exists(target / "shell"));
+    installed.ExpectKept();
     EXPECT_FALSE(fs::exists(folder_ / "ghost" / "other"));
     EXPECT_TRUE(ScratchIsEmpty());
 
@@ -179,14 +172,8 @@ TEST_F(InstallDrop, OverwriteQuestionNoKeepsTheGhostYesReplacesIt) {
     ASSERT_NE(box.window, nullptr);
     PostMessageW(GetDlgItem(box.window, IDYES), BM_CLICK, 0, 0);
     EXPECT_EQ(WaitForInstallEvent(1), Request("OnInstallComplete", {"ghost", "New", "test"}));
-    EXPECT_FALSE(fs::exists(target / "old.txt"));
-    EXPECT_EQ(ReadFileBytes(target / "ghost" / "master" / "descript.txt"),
-              "name,New\r\nsakura.name,S\r\nkero.name,K\r\n");
+    installed.ExpectReplaced();
     EXPECT_TRUE(ScratchIsEmpty());
-    // The link inside the replaced ghost was not followed: what it pointed at is all
-    // there (the link itself may stay, Wine keeps a link to a folder that is not empty).
-    EXPECT_TRUE(!fs::exists(target / "ghost" / "linked") || links::IsLink(target / "ghost" / "linked")) << kind;
-    EXPECT_EQ(ReadFileBytes(outside / "keep.txt"), "keep");
     EXPECT_EQ(InstallEvents().size(), 2u) << "the drop during the question was not ignored";
 }
 
