@@ -86,7 +86,7 @@ class InstallDrop : public ::testing::Test {
 };
 
 TEST_F(InstallDrop, GhostArchiveInstallsAndTheGhostSaysSoAnyLocale) {
-    // The ghost answers the news with talk, which goes through OnTranslate onto a page.
+    // The ghost answers the news with talk, which goes on through OnTranslate to be shown.
     Boot(
         "@@ OnInstallComplete\nSHIORI/3.0 200 OK\nValue: \\0入ったよ\n\n"
         "@@ OnTranslate\nSHIORI/3.0 204 No Content\n\n");

@@ -65,6 +65,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->timeoutMs = std::strtol(argv[++i], nullptr, 10);
         } else if (arg == "--status" && hasValue) {
             options->statusFile = argv[++i];
+        } else if (arg.compare(0, 2, "--") == 0) {
+            return false;  // an unknown option, or one without its value
         } else if (positional == 0) {
             options->x = std::atoi(argv[i]);
             ++positional;
