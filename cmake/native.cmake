@@ -76,6 +76,19 @@ foreach(src IN LISTS QB_NATIVE_TOOLS)
     target_link_libraries(${name} qbcore qbgen)
 endforeach()
 
+# The XDND drop client the Windows end-to-end tests start to drop files on the program's
+# window. It talks only to the X server, so it is built plainly, without the sanitizers
+# (whose leak report at exit would count Xlib's own caches against it).
+find_package(X11)
+if(X11_FOUND)
+    add_executable(xdnd_drop ${PROJECT_SOURCE_DIR}/tools/xdnd/xdnd_drop.cpp)
+    target_link_libraries(xdnd_drop X11::X11)
+    if(QB_SANITIZE OR QB_FUZZ)
+        target_compile_options(xdnd_drop PRIVATE -fno-sanitize=all)
+        target_link_options(xdnd_drop PRIVATE -fno-sanitize=all)
+    endif()
+endif()
+
 # The pictures and sounds of qbdata, staged for the Windows trees' program folder
 # (their QB_STAGE_DIR points here).
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/stage/qbdata.stamp

@@ -75,6 +75,12 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64" AND BUILD_TESTING)
     endif()
     # Unix paths seen through Wine's Z: drive; the tests turn the slashes round.
     target_compile_definitions(wine_tests PRIVATE QB_PROGRAM_DIR="Z:${QB_PROGRAM_DIR}" QB_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures")
+    # Files are dropped on the program's window by the native tree's XDND client (a Linux
+    # program, started through Wine), beside the stage folder; the sample ghost's archive
+    # is the one this tree packed.
+    get_filename_component(QB_NATIVE_DIR ${QB_STAGE_DIR} DIRECTORY)
+    target_compile_definitions(wine_tests PRIVATE QB_XDND_DROP="Z:${QB_NATIVE_DIR}/xdnd_drop"
+        QB_SAMPLE_NAR="Z:${CMAKE_BINARY_DIR}/stage/kotoha.nar")
     gtest_discover_tests(wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
     # The same locale-independent cases again on a non-Japanese system.
     add_test(NAME wine_tests_C_locale COMMAND wine_tests --gtest_filter=*AnyLocale*)

@@ -6,7 +6,7 @@ packages=(
     cmake make g++ clang libclang-rt-14-dev pkg-config
     libgtest-dev googletest libbenchmark-dev libstb-dev zlib1g-dev unzip
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-    wine wine64 xvfb xauth x11-utils locales fonts-ipafont-gothic imagemagick librsvg2-bin
+    wine wine64 xvfb xauth x11-utils libx11-dev locales fonts-ipafont-gothic imagemagick librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -130,13 +130,12 @@ std::vector<std::string> ProgramFolder::TraceLines() const {
     return lines;
 }
 
-Process::Process(const fs::path& exe, const std::wstring& arguments, const fs::path& workingDir) {
-    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
-    if (!arguments.empty())
-        commandLine += L" " + arguments;
-    // The program and whatever it starts get the null device as standard handles: under
-    // Wine they would otherwise inherit the test runner's output pipe and keep it open
-    // after the test, so the runner would wait on them.
+bool StartWithNullStdHandles(const wchar_t* application,
+                             std::wstring commandLine,
+                             const wchar_t* workingDir,
+                             PROCESS_INFORMATION* info) {
+    // Under Wine a started program would otherwise inherit the test runner's output pipe
+    // and keep it open after the test, so the runner would wait on it.
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                              OPEN_EXISTING, 0, nullptr);
@@ -144,11 +143,22 @@ Process::Process(const fs::path& exe, const std::wstring& arguments, const fs::p
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
-    std::wstring dir = workingDir.empty() ? exe.parent_path().wstring() : workingDir.wstring();
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &startup, &info_))
-        info_ = PROCESS_INFORMATION{};
+    bool started =
+        CreateProcessW(application, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, workingDir, &startup, info);
     if (nul != INVALID_HANDLE_VALUE)
         CloseHandle(nul);
+    if (!started)
+        *info = PROCESS_INFORMATION{};
+    return started;
+}
+
+Process::Process(const fs::path& exe, const std::wstring& arguments, const fs::path& workingDir) {
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
+    // The program and whatever it starts get the null device as standard handles.
+    std::wstring dir = workingDir.empty() ? exe.parent_path().wstring() : workingDir.wstring();
+    StartWithNullStdHandles(nullptr, commandLine, dir.c_str(), &info_);
 }
 
 Process::~Process() {

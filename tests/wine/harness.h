@@ -44,6 +44,14 @@ class ProgramFolder {
     fs::path path_;
 };
 
+// Starts a program with the null device as its standard input, output and error; false
+// (and `info` cleared) when it could not be started. Wine starts Unix programs this way
+// too, but gives no process handle for them.
+bool StartWithNullStdHandles(const wchar_t* application,
+                             std::wstring commandLine,
+                             const wchar_t* workingDir,
+                             PROCESS_INFORMATION* info);
+
 // A running program, terminated if the test leaves it running.
 class Process {
   public:

@@ -7,34 +7,20 @@
 
 #include <thread>
 
-#include "../unit/zip_builder.h"
 #include "frame/frame.h"
 #include "ghosts/ghost_catalogue.h"
 #include "ghosts/shell_catalogue.h"
 #include "harness.h"
 #include "install/install_steps.h"
-#include "links.h"
+#include "install_archives.h"
 
 using namespace harness;
+using installarchives::GhostArchive;
+using installarchives::GhostToReplace;
+using installarchives::ShellArchive;
 using zipbuild::File;
 
 namespace {
-
-std::string GhostArchive(const std::string& name, const std::string& directory) {
-    return zipbuild::Build({
-        File("install.txt", "type,ghost\r\nname," + name + "\r\ndirectory," + directory + "\r\n"),
-        File("ghost/master/descript.txt", "name," + name + "\r\nsakura.name,S\r\nkero.name,K\r\n"),
-        File("shell/master/descript.txt", "name,master\r\ncraftman,me\r\n"),
-    });
-}
-
-std::string ShellArchive(const std::string& accept, const std::string& directory) {
-    return zipbuild::Build({
-        File("install.txt", "type,shell\r\nname,Winter\r\ndirectory," + directory + "\r\naccept," + accept + "\r\n"),
-        File("descript.txt", "name,Winter\r\ncraftman,me\r\n"),
-        File("surface0.png", "not really a picture"),
-    });
-}
 
 class InstallStepsTest : public ::testing::Test {
   protected:
@@ -128,14 +114,7 @@ LRESULT CALLBACK DropAgainProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 TEST_F(InstallStepsTest, OverwriteQuestionNoKeepsTheGhostYesReplacesIt) {
-    fs::path target = folder_ / "ghost" / "test";
-    fs::create_directories(target / "ghost" / "master");
-    WriteFileBytes(target / "old.txt", "old");
-    fs::path outside = folder_ / "outside";
-    fs::create_directories(outside);
-    WriteFileBytes(outside / "keep.txt", "keep");
-    std::string kind;
-    bool linked = links::CreateFolderLink(target / "ghost" / "linked", outside, &kind);
+    GhostToReplace installed(folder_.path());
     std::string path = Drop("a.nar", GhostArchive("New", "test"));
 
     WNDCLASSW wc{};
@@ -167,22 +146,13 @@ TEST_F(InstallStepsTest, OverwriteQuestionNoKeepsTheGhostYesReplacesIt) {
     EXPECT_FALSE(fs::exists(folder_ / "ghost" / "other"));
     EXPECT_EQ(declined.event, InstallEvent::Failure);
     EXPECT_EQ(declined.reason, "artificial");
-    EXPECT_EQ(ReadFileBytes(target / "old.txt"), "old");
-    EXPECT_FALSE(fs::exists(target / "shell"));
+    installed.ExpectKept();
     EXPECT_TRUE(ScratchIsEmpty());
 
     InstallOutcome replaced = RunAnswering(path, IDYES, &box);
     EXPECT_EQ(replaced.event, InstallEvent::Complete);
-    EXPECT_FALSE(fs::exists(target / "old.txt"));
-    EXPECT_EQ(ReadFileBytes(target / "ghost" / "master" / "descript.txt"),
-              "name,New\r\nsakura.name,S\r\nkero.name,K\r\n");
+    installed.ExpectReplaced();
     EXPECT_TRUE(ScratchIsEmpty());
-    // A link inside the replaced ghost was never followed: what it pointed at stays (the
-    // link itself goes on Windows; Wine keeps a link to a folder that is not empty).
-    if (linked) {
-        EXPECT_TRUE(!fs::exists(target / "ghost" / "linked") || links::IsLink(target / "ghost" / "linked")) << kind;
-    }
-    EXPECT_EQ(ReadFileBytes(outside / "keep.txt"), "keep");
 }
 
 TEST_F(InstallStepsTest, ShellGoesToTheRunningGhostWhenItAccepts) {

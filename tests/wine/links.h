@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "unix_path.h"
+
 namespace links {
 
 namespace fs = std::filesystem;
@@ -78,26 +80,12 @@ inline bool IsLink(const fs::path& path) {
 // anything), but it shows a Unix link to a folder as a folder with the reparse-point
 // attribute, which is what the code under test looks at.
 inline bool CreateUnixFolderLink(const fs::path& link, const fs::path& target) {
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
-    UnixName unixName = nullptr;
-    std::memcpy(&unixName, &found, sizeof unixName);
-    if (!unixName)
+    std::string unixTarget = unixpath::UnixFileName(target);
+    std::string unixLink = unixpath::UnixFileName(link);
+    if (unixTarget.empty() || unixLink.empty())
         return false;
-    auto toWide = [](const char* utf8) {
-        int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-        std::wstring wide(static_cast<size_t>(n > 0 ? n - 1 : 0), L'\0');
-        if (n > 1)
-            MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &wide[0], n);
-        return wide;
-    };
-    char* unixTarget = unixName(fs::absolute(target).c_str());
-    char* unixLink = unixName(fs::absolute(link).c_str());
-    if (!unixTarget || !unixLink)
-        return false;
-    std::wstring command = L"ln -s \"" + toWide(unixTarget) + L"\" \"" + toWide(unixLink) + L"\"";
-    HeapFree(GetProcessHeap(), 0, unixTarget);
-    HeapFree(GetProcessHeap(), 0, unixLink);
+    std::wstring command =
+        L"ln -s \"" + unixpath::FromUtf8(unixTarget) + L"\" \"" + unixpath::FromUtf8(unixLink) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
