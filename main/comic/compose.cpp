@@ -44,7 +44,7 @@ void CarryOutScriptCommands(const ScriptCommands& commands) {
     if (commands.openCommunicateBox)
         LaunchProgram(programFolder + "qbsys\\communicate.exe", std::string());
     if (commands.openBrowser)
-        OpenWebAddress(commands.browserAddress);
+        OpenWithShell(commands.browserAddress);
     if (commands.changeShell) {
         currentShellDir = commands.shellDir;
         LoadShell();

@@ -6,5 +6,6 @@
 // Starts the program at `path` (Shift_JIS) with `parameters`, shown; returns at once.
 // Nothing is reported when it cannot start.
 void LaunchProgram(const std::string& path, const std::string& parameters);
-// Opens a web address with the user's default handler.
-void OpenWebAddress(const std::string& address);
+// Opens a web address or a folder with the user's default handler, shown normally. The
+// caller has made sure what it opens cannot run a program.
+void OpenWithShell(const std::string& address);

@@ -10,6 +10,6 @@ void LaunchProgram(const std::string& path, const std::string& parameters) {
     launchedPrograms.push_back(parameters.empty() ? path : path + " " + parameters);
 }
 
-void OpenWebAddress(const std::string& address) {
+void OpenWithShell(const std::string& address) {
     openedAddresses.push_back(address);
 }

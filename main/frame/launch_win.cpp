@@ -11,6 +11,6 @@ void LaunchProgram(const std::string& path, const std::string& parameters) {
                   nullptr, SW_SHOW);
 }
 
-void OpenWebAddress(const std::string& address) {
+void OpenWithShell(const std::string& address) {
     ShellExecuteW(nullptr, L"open", ToWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

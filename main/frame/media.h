@@ -8,7 +8,7 @@
 
 constexpr int kMediaSlots = 6;
 
-extern std::array<std::string, kMediaSlots> soundEffects;  // whole WAV files; empty when missing
+extern std::array<std::string, kMediaSlots> soundEffects;      // whole WAV files; empty when missing
 extern std::array<ImageHandle, kMediaSlots> backgroundImages;  // 0 when missing
 
 // Fills every slot whose file opens; the others stay empty, each in its own place.

@@ -16,7 +16,7 @@ struct ReportedError {
 extern std::vector<ReportedError> reportedErrors;
 extern std::vector<std::string> shownNotices;
 
-// Programs started and addresses opened (LaunchProgram, OpenWebAddress).
+// Programs started and addresses opened (LaunchProgram, OpenWithShell).
 extern std::vector<std::string> launchedPrograms;
 extern std::vector<std::string> openedAddresses;
 
@@ -28,8 +28,10 @@ struct TestClock {
 };
 extern TestClock testClock;
 
-// Requests to close the main window.
+// Requests to close or minimise the main window, and the window points dragged.
 extern int mainWindowCloseRequests;
+extern int mainWindowMinimizes;
+extern std::vector<Point> windowDrags;
 // SSTP replies sent, by the window number they went to.
 extern std::vector<int32_t> sstpRepliesSent;
 
@@ -39,3 +41,7 @@ struct ShownPage {
     uint8_t turnDirection = 0;
 };
 extern std::vector<ShownPage> shownPages;
+
+// Cover cards drawn and popup menus shown.
+extern int coverCardsDrawn;
+extern int popupMenusShown;

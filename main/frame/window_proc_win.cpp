@@ -3,16 +3,17 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include <cstdlib>
-
 #include "frame/app_win.h"
 #include "frame/frame.h"
+#include "frame/media.h"
 #include "frame/timers.h"
 #include "inbox/copy_data_win.h"
 #include "install/install_archive.h"
 #include "platform/wide_win.h"
 #include "shiori/events.h"
 #include "window/paint_win.h"
+#include "window/pointer_state.h"
+#include "window/popup_menu.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void OnRightButtonDown(LPARAM position) {
     pressY = HIWORD(position);
     mouseButtonState = 2;
     SetCapture(mainWindow);
-    frameControlState.rightBarRightPress = std::abs(pressX - rightBarCentreX) < 12 ? 2 : 0;
+    frameControlState.rightBarRightPress = OnRightBar(pressX) ? 2 : 0;
     InvalidateRect(mainWindow, nullptr, FALSE);
 }
 
@@ -46,6 +47,14 @@ void OnDropFiles(HDROP drop) {
     DragFinish(drop);
     if (!path.empty())
         InstallArchive(path);
+}
+
+// The wheel acts where the pointer is, in window coordinates.
+void OnWheel(WPARAM wParam) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(mainWindow, &cursor);
+    HandleWheel(cursor.x, cursor.y, static_cast<int16_t>(HIWORD(wParam)));
 }
 
 }  // namespace
@@ -76,6 +85,36 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             break;
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            break;
+        case WM_LBUTTONDOWN:
+            HandleLeftPress(LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_MOUSEMOVE:
+            HandlePointerMove(LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_LBUTTONUP:
+            HandleLeftRelease();
+            break;
+        case WM_MOUSEWHEEL:
+            OnWheel(wParam);
+            break;
+        case WM_KEYUP:
+            HandleKeyUp(static_cast<int32_t>(wParam));
+            break;
+        case WM_SYSKEYUP:
+            // Alt and F10 arrive as system keys; the ghost is told of them like any other.
+            if (wParam == VK_MENU || wParam == VK_F10)
+                HandleKeyUp(static_cast<int32_t>(wParam));
+            break;
+        case WM_COMMAND:
+            HandleCommand(LOWORD(wParam));
+            break;
+        case WM_CONTEXTMENU:
+            // The context-menu key and Shift+F10 open the menu the menu button opens.
+            if (lParam == -1) {
+                PlaySoundEffect(0);
+                ShowPopupMenu();
+            }
             break;
         default:
             break;

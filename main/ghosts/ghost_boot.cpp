@@ -14,6 +14,7 @@
 #include "shiori/events.h"
 #include "shiori/module_host.h"
 #include "shiori/shiori.h"
+#include "window/cover_card.h"
 #include "window/surface_mask.h"
 
 bool justBooted = false;
@@ -106,7 +107,7 @@ bool LoadGhost(GhostInfo ghost) {
     TraceStage(10);
     ++ghostBootCounts[currentGhost.name];
     TraceStage(11);
-    // The cover card is drawn here as the boot's first page.
+    DrawCoverCard();  // the boot's first page
     lastScript.clear();
     TraceStage(12);
     StopClockTimer();

@@ -1,0 +1,8 @@
+#include "frame/test_hooks.h"
+#include "window/popup_menu.h"
+
+int popupMenusShown = 0;
+
+void ShowPopupMenu() {
+    ++popupMenusShown;
+}
