@@ -15,7 +15,7 @@ namespace {
 // either kind of picture straight from the layout.
 struct ImageInfo {
     ImageInfoHeader header;
-    uint32_t colours[256];  // grey pictures only: level i is RGB(i, i, i)
+    uint32_t colours[256];  // grey pictures: level i is RGB(i, i, i); 1-bit ones: black, white
 };
 static_assert(offsetof(ImageInfo, colours) == sizeof(ImageInfoHeader), "the colour table follows the header");
 
@@ -32,16 +32,12 @@ int32_t lastError = 0;
 
 enum ImageError : int32_t { kOk = 0, kBadHandle = 1, kUnreadable = 2, kBadSize = 3, kWriteFailed = 4 };
 
-size_t RowStride(int32_t width, int32_t bytesPerPixel) {
-    return (static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel) + 3) & ~static_cast<size_t>(3);
+size_t RowStride(int32_t width, int32_t bitCount) {
+    return (static_cast<size_t>(width) * static_cast<size_t>(bitCount) + 31) / 32 * 4;
 }
 
-int32_t BytesPerPixel(const Image& image) {
-    return image.info.header.biBitCount / 8;
-}
-
-bool IsGrey(const Image& image) {
-    return image.info.header.biBitCount == 8;
+int32_t BitCount(const Image& image) {
+    return image.info.header.biBitCount;
 }
 
 Image* Find(ImageHandle handle) {
@@ -73,20 +69,21 @@ ImageHandle Store(std::unique_ptr<Image> image) {
 }
 
 // `fill` is false when every pixel is written next anyway. Pictures are white at first.
-std::unique_ptr<Image> NewImage(int32_t width, int32_t height, bool fill = true, bool grey = false) {
+// `bitCount` is 24, 8 (grey) or 1 (black and white).
+std::unique_ptr<Image> NewImage(int32_t width, int32_t height, bool fill = true, int32_t bitCount = 24) {
     auto image = std::make_unique<Image>();
     ImageInfoHeader& h = image->info.header;
     h.biSize = sizeof(ImageInfoHeader);
     h.biWidth = width;
     h.biHeight = height;  // positive: bottom-up rows
     h.biPlanes = 1;
-    h.biBitCount = grey ? 8 : 24;
+    h.biBitCount = static_cast<uint16_t>(bitCount);
     h.biCompression = 0;  // BI_RGB
-    h.biSizeImage = static_cast<uint32_t>(RowStride(width, grey ? 1 : 3) * static_cast<size_t>(height));
-    if (grey) {
-        h.biClrUsed = 256;
-        for (uint32_t level = 0; level < 256; ++level)
-            image->info.colours[level] = level | level << 8 | level << 16;
+    h.biSizeImage = static_cast<uint32_t>(RowStride(width, bitCount) * static_cast<size_t>(height));
+    if (bitCount < 24) {
+        h.biClrUsed = bitCount == 8 ? 256 : 2;
+        for (uint32_t level = 0; level < h.biClrUsed; ++level)
+            image->info.colours[level] = (bitCount == 8 ? level : level * 255) * 0x010101u;
     }
     if (fill)
         image->pixels.assign(h.biSizeImage, 0xFF);
@@ -95,11 +92,28 @@ std::unique_ptr<Image> NewImage(int32_t width, int32_t height, bool fill = true,
     return image;
 }
 
-uint8_t* PixelAt(Image& image, int32_t x, int32_t y) {
+// Start of row y (y = 0 the top row).
+uint8_t* RowAt(Image& image, int32_t y) {
     const ImageInfoHeader& h = image.info.header;
     size_t row = static_cast<size_t>(h.biHeight - 1 - y);
-    int32_t bytes = BytesPerPixel(image);
-    return image.pixels.data() + row * RowStride(h.biWidth, bytes) + static_cast<size_t>(x) * bytes;
+    return image.pixels.data() + row * RowStride(h.biWidth, h.biBitCount);
+}
+
+// The byte holding pixel (x, y); for a 1-bit picture, the byte holding its bit.
+uint8_t* PixelAt(Image& image, int32_t x, int32_t y) {
+    return RowAt(image, y) + static_cast<size_t>(x) * static_cast<size_t>(BitCount(image)) / 8;
+}
+
+uint8_t BitMask(int32_t x) {
+    return static_cast<uint8_t>(0x80u >> (x & 7));
+}
+
+// The level of a grey or 1-bit pixel.
+uint8_t LevelAt(Image& image, int32_t x, int32_t y) {
+    const uint8_t* p = PixelAt(image, x, y);
+    if (BitCount(image) == 8)
+        return *p;
+    return (*p & BitMask(x)) ? 255 : 0;
 }
 
 bool Inside(const Image& image, int32_t x, int32_t y) {
@@ -111,11 +125,11 @@ std::vector<uint8_t> ToTopDownRgb(Image& image) {
     int32_t w = image.info.header.biWidth, h = image.info.header.biHeight;
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* src = PixelAt(image, 0, y);
+        const uint8_t* src = RowAt(image, y);
         uint8_t* dst = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
-        if (IsGrey(image)) {
+        if (BitCount(image) != 24) {
             for (int32_t x = 0; x < w; ++x)
-                dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
+                dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = LevelAt(image, x, y);
             continue;
         }
         for (int32_t x = 0; x < w; ++x) {
@@ -184,7 +198,7 @@ ImageHandle LoadGreyImageMemory(const uint8_t* data, size_t size) {
         lastError = kUnreadable;
         return 0;
     }
-    auto image = NewImage(decoded.width, decoded.height, false, true);
+    auto image = NewImage(decoded.width, decoded.height, false, 8);
     const size_t channels = static_cast<size_t>(decoded.channels);
     for (int32_t y = 0; y < decoded.height; ++y) {
         const uint8_t* src = decoded.rgb.get() + static_cast<size_t>(y) * static_cast<size_t>(decoded.width) * channels;
@@ -252,7 +266,15 @@ ImageHandle CreateGreyImage(int32_t width, int32_t height) {
         lastError = kBadSize;
         return 0;
     }
-    return Store(NewImage(width, height, true, true));
+    return Store(NewImage(width, height, true, 8));
+}
+
+ImageHandle CreateBlackWhiteImage(int32_t width, int32_t height) {
+    if (!SizeAllowed(width, height)) {
+        lastError = kBadSize;
+        return 0;
+    }
+    return Store(NewImage(width, height, true, 1));
 }
 
 void FreeImage(ImageHandle image) {
@@ -264,9 +286,9 @@ uint32_t GetImagePixel(ImageHandle handle, int32_t x, int32_t y) {
     Image* image = Find(handle);
     if (!image || !Inside(*image, x, y))
         return 0;
+    if (BitCount(*image) != 24)
+        return LevelAt(*image, x, y) * 0x010101u;
     const uint8_t* p = PixelAt(*image, x, y);
-    if (IsGrey(*image))
-        return static_cast<uint32_t>(p[0]) * 0x010101u;
     return static_cast<uint32_t>(p[2]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[0]) << 16;
 }
 
@@ -275,8 +297,15 @@ void PutImagePixel(ImageHandle handle, int32_t x, int32_t y, uint32_t colour) {
     if (!image || !Inside(*image, x, y))
         return;
     uint8_t* p = PixelAt(*image, x, y);
-    if (IsGrey(*image)) {
+    if (BitCount(*image) == 8) {
         p[0] = static_cast<uint8_t>(colour);
+        return;
+    }
+    if (BitCount(*image) == 1) {
+        if ((colour & 0xFF) >= 128)
+            *p |= BitMask(x);
+        else
+            *p &= static_cast<uint8_t>(~BitMask(x));
         return;
     }
     p[0] = static_cast<uint8_t>(colour >> 16);
@@ -296,7 +325,7 @@ ImageHandle DuplicateImage(ImageHandle handle) {
 
 void MakeImage24Bit(ImageHandle handle) {
     Image* image = Find(handle);
-    if (!image || !IsGrey(*image))
+    if (!image || BitCount(*image) == 24)
         return;
     std::vector<uint8_t> rgb = ToTopDownRgb(*image);
     auto converted = FromTopDownRgb(rgb.data(), image->info.header.biWidth, image->info.header.biHeight);

@@ -1,8 +1,9 @@
 // Booting a large shell in the Windows build (run under Wine): median wall and CPU time of
-// LoadShell against reading the shell's picture files' bytes alone, of the first page
-// composed right after the load against the same page once every surface is decoded, and
-// the memory the shell holds after that first page (measured in a child process of its
-// own, so nothing this program did before raises its peak).
+// LoadShell against reading the shell's picture files' bytes alone; of the first page
+// composed right after the load (two first talks) against the same page once every
+// surface is decoded; what fresh memory costs on this machine; and the memory the shell
+// holds after the first page, measured in a child process of its own so that nothing this
+// program did before raises its peak.
 //   shell_bench_win.exe [RUNS]
 #include <windows.h>
 
@@ -36,9 +37,10 @@ constexpr int32_t kPageHeight = 880;
 constexpr int32_t kPageWidth = kPageHeight * 3 / 4;
 constexpr int32_t kBackgroundSide = 1080;
 
-// A talk of four panels over four surfaces (three of them with alpha files), as the
-// first talk after a boot would be.
-const char kScript[] =
+// First talks after a boot: the two characters in their usual surfaces, and a longer one
+// of four panels over four surfaces (three of them with alpha files).
+const char kTwoSurfaces[] = "\\h\\s[0]今日は大きなシェルの日だね。\\u\\s[10]百枚もあるんだって。\\e";
+const char kFourSurfaces[] =
     "\\h\\s[0]今日は大きなシェルの日だね。\\u\\s[10]百枚もあるんだって。"
     "\\h\\s[3]全部読むのは大変だよ！\\u\\s[15]最初のページの分だけ読めばいい。\\e";
 
@@ -78,24 +80,29 @@ void FillBackgrounds() {
             slot = CreateImage(kBackgroundSide, kBackgroundSide);
 }
 
-// The first page of kScript, laid out, planned and drawn into a page-sized bitmap, with
-// the random generator seeded alike every time.
-void ComposeBenchPage() {
+// The page bitmap, made once as the window makes its two at the first paint.
+struct PageCanvas {
+    ScopedWindowDc screen{nullptr};
+    ScopedMemoryDc dc{CreateCompatibleDC(screen.get())};
+    ScopedBitmap bitmap{CreateCompatibleBitmap(screen.get(), kPageWidth, kPageHeight)};
+    ScopedSelect select{dc.get(), bitmap.get()};
+};
+
+// The first page of `script`, laid out, planned and drawn into the page bitmap, with the
+// random generator seeded alike every time.
+void ComposeBenchPage(const char* script) {
+    static PageCanvas canvas;
     SeedRandom(7);
     PreprocessContext context;
     context.clock = "202401011120000";
     ScriptLineList lines;
-    SplitScript(PreprocessScript(kScript, context, nullptr), lines);
+    SplitScript(PreprocessScript(script, context, nullptr), lines);
     ScoreLines(lines);
     PanelList panels;
     LayOutNextPage(lines, panels, kPageHeight);
     PagePlan plan = PlanPage(lines, panels, kPageWidth, kPageHeight);
-    ScopedWindowDc screen(nullptr);
-    ScopedMemoryDc dc(CreateCompatibleDC(screen.get()));
-    ScopedBitmap bitmap(CreateCompatibleBitmap(screen.get(), kPageWidth, kPageHeight));
-    ScopedSelect select(dc.get(), bitmap.get());
-    PatBlt(dc.get(), 0, 0, kPageWidth, kPageHeight, WHITENESS);
-    DrawPagePlan(dc.get(), plan);
+    PatBlt(canvas.dc.get(), 0, 0, kPageWidth, kPageHeight, WHITENESS);
+    DrawPagePlan(canvas.dc.get(), plan);
 }
 
 // Pictures and masks the store holds, in bytes.
@@ -108,7 +115,13 @@ size_t StoreBytes() {
     return bytes;
 }
 
-void DecodeEverySurface() {}
+void DecodeEverySurface() {
+    std::vector<std::string> ids;
+    for (const auto& [id, entry] : surfaceImages)
+        ids.push_back(id);
+    for (const std::string& id : ids)
+        HasSurface(id);
+}
 
 PROCESS_MEMORY_COUNTERS_EX MemoryNow() {
     PROCESS_MEMORY_COUNTERS_EX counters{};
@@ -123,14 +136,14 @@ double Megabytes(int64_t bytes) {
 
 // The child: boot the shell, draw the first page, report how far the memory grew.
 int MeasureMemory(const std::string& folder) {
-    programFolder = folder;
+    programFolder = folder + "\\";
     currentGhost.dirName = "bench";
     currentShellDir = "master";
     FillBackgrounds();
     PROCESS_MEMORY_COUNTERS_EX before = MemoryNow();
     if (!LoadShell())
         return 1;
-    ComposeBenchPage();
+    ComposeBenchPage(kFourSurfaces);
     PROCESS_MEMORY_COUNTERS_EX after = MemoryNow();
     std::printf(
         "memory after boot and first page:  store %.1f MB; peak working set +%.1f MB, private +%.1f MB\n",
@@ -144,7 +157,9 @@ int MeasureMemory(const std::string& folder) {
 void RunMemoryChild(const std::string& folder) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(self) + L"\" --memory \"" + ToWide(folder) + L"\"";
+    // Without the folder's last backslash, which would escape the closing quote.
+    std::wstring command =
+        L"\"" + std::wstring(self) + L"\" --memory \"" + ToWide(folder.substr(0, folder.size() - 1)) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
@@ -190,16 +205,29 @@ int main(int argc, char** argv) {
     double load = Measure("LoadShell", runs, none, [] { LoadShell(); });
     std::printf("  %zu surfaces listed; LoadShell / read = %.2f\n", surfaceImages.size(), load / read);
 
-    double first = Measure(
-        "first page right after LoadShell", runs, [] { LoadShell(); }, ComposeBenchPage);
-    double decoded = Measure(
-        "same page, every surface decoded", runs,
-        [] {
-            LoadShell();
-            DecodeEverySurface();
-        },
-        ComposeBenchPage);
-    std::printf("  first page / decoded page = %.2f\n", first / decoded);
+    // What fresh memory costs on this machine: every surface decoded keeps new pages, and
+    // on some virtual machines their first touch costs more than the decoding.
+    Measure("write 10 fresh 1.2 MB blocks", runs, none, [] {
+        for (int i = 0; i < 10; ++i) {
+            std::vector<uint8_t> fresh(static_cast<size_t>(bench::kWidth) * bench::kHeight * 3, 1);
+            volatile uint8_t sink = fresh[static_cast<size_t>(i) * 997];
+            (void)sink;
+        }
+    });
+    for (const char* script : {kTwoSurfaces, kFourSurfaces}) {
+        std::printf("page of %s surfaces:\n", script == kTwoSurfaces ? "two" : "four");
+        auto page = [script] { ComposeBenchPage(script); };
+        double first = Measure(
+            "  first page right after LoadShell", runs, [] { LoadShell(); }, page);
+        double decoded = Measure(
+            "  same page, every surface decoded", runs,
+            [] {
+                LoadShell();
+                DecodeEverySurface();
+            },
+            page);
+        std::printf("  first page / decoded page = %.2f\n", first / decoded);
+    }
     ReleaseSurfaces();
 
     RunMemoryChild(programFolder);

@@ -223,7 +223,7 @@ TEST_F(LoadShellTest, DecodedSurfacesHaveTheirMasksAndTopRows) {
     EXPECT_EQ(s3.topRow, 2);
     EXPECT_EQ(GetImagePixel(s3.image, 2, 2), 0xC8001Eu);  // RGB(30, 0, 200)
     EXPECT_EQ(GetImagePixel(s3.image, 0, 0), 0u);
-    EXPECT_EQ(GetImageLayout(s3.mask)->header->biBitCount, 8);
+    EXPECT_EQ(GetImageLayout(s3.mask)->header->biBitCount, 1);  // the key colour: black and white
     EXPECT_EQ(GetImagePixel(s3.mask, 0, 0), kWhite);
     EXPECT_EQ(GetImagePixel(s3.mask, 3, 4), kWhite);  // the key-colour hole in the figure
     EXPECT_EQ(GetImagePixel(s3.mask, 2, 2), 0u);
