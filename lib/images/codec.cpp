@@ -132,7 +132,7 @@ int PrefixAtEnd(void* user) {
 
 HeaderRead ReadImageHeader(const uint8_t* data, size_t size, bool whole, int32_t& width, int32_t& height) {
     if (!data || size == 0 || size > INT_MAX)
-        return whole || size == 0 ? HeaderRead::kUnreadable : HeaderRead::kNeedMore;
+        return whole ? HeaderRead::kUnreadable : HeaderRead::kNeedMore;
     std::string cleaned;
     if (WithoutEmptyDataChunks(data, size, cleaned)) {
         data = reinterpret_cast<const uint8_t*>(cleaned.data());
