@@ -87,45 +87,24 @@ bool SizeAccepted(int width, int height) {
            static_cast<int64_t>(width) * height <= kMaxImagePixels;
 }
 
-// The start of a file, handed to stb's header reader through callbacks so that it shows
-// whether the reader wanted anything past `limit`.
-struct PrefixReader {
-    const uint8_t* data;
-    size_t limit;
-    size_t pos = 0;
-    bool ranOut = false;
-};
-
-int ReadPrefix(void* user, char* out, int wanted) {
-    auto* reader = static_cast<PrefixReader*>(user);
-    size_t n = static_cast<size_t>(std::max(wanted, 0));
-    if (n > reader->limit - reader->pos) {
-        reader->ranOut = true;
-        n = reader->limit - reader->pos;
+// Whether stb's header read of these bytes (already cleaned of empty data chunks) stays
+// inside the first `limit` of them. It reads a PNG chunk by chunk (length, type, data,
+// CRC) and stops at the first IDAT or IEND header at the latest; a length of 2^31 or more
+// makes it jump to the end of all the bytes. Any other picture's header is read within
+// its first 256 bytes.
+bool HeaderInside(const uint8_t* data, size_t size, size_t limit) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
+        return limit >= 256;
+    for (size_t pos = 8; pos + 8 <= limit;) {
+        uint32_t length = BigEndian32(data + pos);
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0 || std::memcmp(data + pos + 4, "IEND", 4) == 0)
+            return true;
+        if (length >= 0x80000000u || pos + 12 > limit || length > limit - pos - 12)
+            return false;
+        pos += 12 + length;
     }
-    std::memcpy(out, reader->data + reader->pos, n);
-    reader->pos += n;
-    return static_cast<int>(n);
-}
-
-void SkipPrefix(void* user, int n) {
-    auto* reader = static_cast<PrefixReader*>(user);
-    if (n < 0) {
-        reader->pos -= std::min(reader->pos, static_cast<size_t>(-static_cast<int64_t>(n)));
-    } else if (static_cast<size_t>(n) > reader->limit - reader->pos) {
-        reader->ranOut = true;
-        reader->pos = reader->limit;
-    } else {
-        reader->pos += static_cast<size_t>(n);
-    }
-}
-
-int PrefixAtEnd(void* user) {
-    auto* reader = static_cast<PrefixReader*>(user);
-    if (reader->pos < reader->limit)
-        return 0;
-    reader->ranOut = true;
-    return 1;
+    return false;
 }
 
 }  // namespace
@@ -138,23 +117,14 @@ HeaderRead ReadImageHeader(const uint8_t* data, size_t size, bool whole, int32_t
         data = reinterpret_cast<const uint8_t*>(cleaned.data());
         size = cleaned.size();
     }
+    // The cleaned start of a file matches the start of the cleaned whole file except, at
+    // most, the first 11 bytes of an empty data chunk cut off at its end: a header that
+    // reaches into those cannot be trusted.
+    const size_t kUntrusted = 12;
+    if (!whole && (size <= kUntrusted || !HeaderInside(data, size, size - kUntrusted)))
+        return HeaderRead::kNeedMore;
     int w = 0, h = 0, channels = 0;
-    int ok;
-    if (whole) {
-        ok = stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels);
-    } else {
-        // The cleaned start of a file matches the start of the cleaned whole file except,
-        // at most, the first 11 bytes of an empty data chunk cut off at its end: a header
-        // that reaches into those cannot be trusted.
-        const size_t kUntrusted = 12;
-        if (size <= kUntrusted)
-            return HeaderRead::kNeedMore;
-        PrefixReader reader{data, size - kUntrusted};
-        stbi_io_callbacks callbacks{ReadPrefix, SkipPrefix, PrefixAtEnd};
-        ok = stbi_info_from_callbacks(&callbacks, &reader, &w, &h, &channels);
-        if (reader.ranOut)
-            return HeaderRead::kNeedMore;
-    }
+    int ok = stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels);
     if (!ok || !SizeAccepted(w, h))
         return HeaderRead::kUnreadable;
     width = w;

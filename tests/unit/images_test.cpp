@@ -179,7 +179,7 @@ TEST(ImageHeader, TheStartOfAFileTellsTheSizeOrAsksForMore) {
     std::string palette = FixtureBytes("images/palette.png");
     std::string text = Chunk("tEXt", "Comment" + std::string(1, '\0') + std::string(7000, 'x'));
     std::string paletteLong = WithChunkAfterHeader(palette, text);
-    std::string rgbLong = WithChunkAfterHeader(rgb, text);
+    std::string rgbLong = rgb.substr(0, rgb.size() - 12) + text + rgb.substr(rgb.size() - 12);  // before IEND
     std::string emptyFirst = rgb;  // an empty data chunk before the header: skipped
     emptyFirst.insert(8, std::string("\0\0\0\0IDAT\0\0\0\0", 12));
     struct Case {
@@ -190,7 +190,7 @@ TEST(ImageHeader, TheStartOfAFileTellsTheSizeOrAsksForMore) {
         {"rgb", rgb, 8, 5},
         {"palette", palette, 2, 2},
         {"palette after a long text", paletteLong, 2, 2},
-        {"rgb before a long text", rgbLong, 8, 5},
+        {"rgb with a long text after its data", rgbLong, 8, 5},
         {"empty data chunk first", emptyFirst, 8, 5},
         {"bmp", SampleBmp(), 3, 2},
         {"cut after the header", rgb.substr(0, 40), 8, 5},
@@ -218,8 +218,7 @@ TEST(ImageHeader, TheStartOfAFileTellsTheSizeOrAsksForMore) {
             }
         }
     }
-    // The header of a picture in colours ends with its first chunk; a palette picture's
-    // runs up to its data, here past the first 4096 bytes.
+    // What comes after the picture's data does not matter; a long chunk before it does.
     int32_t w = 0, h = 0;
     EXPECT_EQ(ReadImageHeader(reinterpret_cast<const uint8_t*>(rgbLong.data()), 4096, false, w, h), HeaderRead::kSize);
     EXPECT_EQ(ReadImageHeader(reinterpret_cast<const uint8_t*>(paletteLong.data()), 4096, false, w, h),
