@@ -181,13 +181,29 @@ ImageHandle LoadImageMemory(const uint8_t* data, size_t size) {
     return Store(FromTopDownRgb(decoded.rgb.get(), decoded.width, decoded.height));
 }
 
-ImageHandle LoadImageFile(const std::string& path) {
+namespace {
+
+ImageHandle LoadFileWith(const std::string& path, ImageHandle (*loadMemory)(const uint8_t*, size_t)) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
         lastError = kUnreadable;
         return 0;
     }
-    return LoadImageMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return loadMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+ImageHandle CreateOfDepth(int32_t width, int32_t height, int32_t bitCount) {
+    if (!SizeAllowed(width, height)) {
+        lastError = kBadSize;
+        return 0;
+    }
+    return Store(NewImage(width, height, true, bitCount));
+}
+
+}  // namespace
+
+ImageHandle LoadImageFile(const std::string& path) {
+    return LoadFileWith(path, LoadImageMemory);
 }
 
 ImageHandle LoadGreyImageMemory(const uint8_t* data, size_t size) {
@@ -210,12 +226,7 @@ ImageHandle LoadGreyImageMemory(const uint8_t* data, size_t size) {
 }
 
 ImageHandle LoadGreyImageFile(const std::string& path) {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        lastError = kUnreadable;
-        return 0;
-    }
-    return LoadGreyImageMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return LoadFileWith(path, LoadGreyImageMemory);
 }
 
 bool ReadImageFileSize(const std::string& path, int32_t& width, int32_t& height) {
@@ -254,27 +265,15 @@ bool ReadImageFileSize(const std::string& path, int32_t& width, int32_t& height)
 }
 
 ImageHandle CreateImage(int32_t width, int32_t height) {
-    if (!SizeAllowed(width, height)) {
-        lastError = kBadSize;
-        return 0;
-    }
-    return Store(NewImage(width, height));
+    return CreateOfDepth(width, height, 24);
 }
 
 ImageHandle CreateGreyImage(int32_t width, int32_t height) {
-    if (!SizeAllowed(width, height)) {
-        lastError = kBadSize;
-        return 0;
-    }
-    return Store(NewImage(width, height, true, 8));
+    return CreateOfDepth(width, height, 8);
 }
 
 ImageHandle CreateBlackWhiteImage(int32_t width, int32_t height) {
-    if (!SizeAllowed(width, height)) {
-        lastError = kBadSize;
-        return 0;
-    }
-    return Store(NewImage(width, height, true, 1));
+    return CreateOfDepth(width, height, 1);
 }
 
 void FreeImage(ImageHandle image) {
