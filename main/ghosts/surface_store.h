@@ -20,7 +20,7 @@ struct SurfaceImage {
     int32_t height = 0;
     bool decoded = false;   // image, mask and topRow hold the decoded surface
     ImageHandle image = 0;  // 24-bit, key-colour pixels black
-    ImageHandle mask = 0;   // 8-bit grey AND mask: white transparent, black opaque
+    ImageHandle mask = 0;   // AND mask, white transparent, black opaque: grey from an alpha file, else 1-bit
     int32_t topRow = -1;    // first row from the top with an opaque pixel, -1 when none
 };
 
