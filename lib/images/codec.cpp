@@ -43,35 +43,96 @@ uint32_t BigEndian32(const uint8_t* p) {
            p[3];
 }
 
+bool IsEmptyDataChunk(const uint8_t* chunk) {
+    return BigEndian32(chunk) == 0 && std::memcmp(chunk + 4, "IDAT", 4) == 0;
+}
+
 // A PNG may hold empty IDAT chunks; stb copies such a chunk's zero bytes to a buffer it
 // has not allocated yet (undefined behaviour, found by the fuzzer). They carry no data,
-// so the picture is decoded from a copy without them. False when there are none.
+// so the picture is decoded from a copy without them. False (and no copy made) when
+// there are none.
 bool WithoutEmptyDataChunks(const uint8_t* data, size_t size, std::string& copy) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
         return false;
+    // Calls `visit(pos, next)` for each complete chunk; returns where the walk ended
+    // (at a truncated chunk, which is left to the decoder to reject).
+    auto walk = [&](auto visit) {
+        size_t pos = 8;
+        while (pos + 12 <= size) {
+            uint32_t length = BigEndian32(data + pos);
+            if (length > size - pos - 12)
+                break;
+            size_t next = pos + 12 + length;
+            visit(pos, next);
+            pos = next;
+        }
+        return pos;
+    };
     bool found = false;
-    size_t kept = 8;  // everything before this has been copied or dropped
+    walk([&](size_t pos, size_t) { found = found || IsEmptyDataChunk(data + pos); });
+    if (!found)
+        return false;
     copy.assign(reinterpret_cast<const char*>(data), 8);
-    for (size_t pos = 8; pos + 12 <= size;) {
-        uint32_t length = BigEndian32(data + pos);
-        if (length > size - pos - 12)
-            break;  // a truncated chunk: leave it to the decoder to reject
-        size_t next = pos + 12 + length;
-        if (length == 0 && std::memcmp(data + pos + 4, "IDAT", 4) == 0)
-            found = true;
-        else
+    size_t kept = walk([&](size_t pos, size_t next) {
+        if (!IsEmptyDataChunk(data + pos))
             copy.append(reinterpret_cast<const char*>(data + pos), next - pos);
-        kept = next;
-        pos = next;
-    }
+    });
     copy.append(reinterpret_cast<const char*>(data + kept), size - kept);
-    return found;
+    return true;
+}
+
+bool SizeAccepted(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           static_cast<int64_t>(width) * height <= kMaxImagePixels;
+}
+
+// Whether stb's header read of these bytes (already cleaned of empty data chunks) stays
+// inside the first `limit` of them. It reads a PNG chunk by chunk (length, type, data,
+// CRC) and stops at the first IDAT or IEND header at the latest; a length of 2^31 or more
+// makes it jump to the end of all the bytes. Any other picture's header is read within
+// its first 256 bytes.
+bool HeaderInside(const uint8_t* data, size_t size, size_t limit) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
+        return limit >= 256;
+    for (size_t pos = 8; pos + 8 <= limit;) {
+        uint32_t length = BigEndian32(data + pos);
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0 || std::memcmp(data + pos + 4, "IEND", 4) == 0)
+            return true;
+        if (length >= 0x80000000u || pos + 12 > limit || length > limit - pos - 12)
+            return false;
+        pos += 12 + length;
+    }
+    return false;
 }
 
 }  // namespace
 
-bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out) {
+HeaderRead ReadImageHeader(const uint8_t* data, size_t size, bool whole, int32_t& width, int32_t& height) {
+    if (!data || size == 0 || size > INT_MAX)
+        return whole ? HeaderRead::kUnreadable : HeaderRead::kNeedMore;
+    std::string cleaned;
+    if (WithoutEmptyDataChunks(data, size, cleaned)) {
+        data = reinterpret_cast<const uint8_t*>(cleaned.data());
+        size = cleaned.size();
+    }
+    // The cleaned start of a file matches the start of the cleaned whole file except, at
+    // most, the first 11 bytes of an empty data chunk cut off at its end: a header that
+    // reaches into those cannot be trusted.
+    const size_t kUntrusted = 12;
+    if (!whole && (size <= kUntrusted || !HeaderInside(data, size, size - kUntrusted)))
+        return HeaderRead::kNeedMore;
+    int w = 0, h = 0, channels = 0;
+    int ok = stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels);
+    if (!ok || !SizeAccepted(w, h))
+        return HeaderRead::kUnreadable;
+    width = w;
+    height = h;
+    return HeaderRead::kSize;
+}
+
+bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out, int32_t channels) {
     if (!data || size == 0 || size > INT_MAX)
         return false;
     std::string cleaned;
@@ -79,18 +140,16 @@ bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out) {
         data = reinterpret_cast<const uint8_t*>(cleaned.data());
         size = cleaned.size();
     }
-    int width = 0, height = 0, channels = 0;
+    int width = 0, height = 0, stored = 0;
     // Check the declared size before anything is allocated for the pixels.
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &stored) || !SizeAccepted(width, height))
         return false;
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
-        static_cast<int64_t>(width) * height > kMaxImagePixels)
-        return false;
-    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 3);
+    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &stored, channels);
     if (!pixels)
         return false;
     out.width = width;
     out.height = height;
+    out.channels = channels ? channels : stored;
     out.rgb.reset(pixels);  // released through CodecRelease, like everything stb allocates
     return true;
 }

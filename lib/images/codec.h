@@ -16,13 +16,22 @@ struct CodecFree {
 struct DecodedImage {
     int32_t width = 0;
     int32_t height = 0;
-    // Top-down rows of red, green, blue, alpha dropped; the decoder's own buffer, kept
-    // as it is so a large picture is not copied once more.
+    int32_t channels = 3;  // bytes a pixel in `rgb`
+    // Top-down rows of `channels` bytes a pixel: red, green, blue with alpha dropped when
+    // 3 were asked for; otherwise as the file stores them, the first always red (or grey).
+    // The decoder's own buffer, kept as it is so a large picture is not copied once more.
     std::unique_ptr<uint8_t, CodecFree> rgb;
 };
 
 // False for anything that is not a complete picture or whose declared size is out of range.
-bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out);
+// `channels` 3 gives red, green, blue; 0 gives the file's own channels (1 to 4).
+bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out, int32_t channels = 3);
+
+enum class HeaderRead { kSize, kUnreadable, kNeedMore };
+// The size a picture declares, checked exactly as DecodeImage checks it before decoding,
+// so kUnreadable here means DecodeImage fails. `data` may be only the start of the file
+// (`whole` false): kNeedMore then says the header does not end inside it.
+HeaderRead ReadImageHeader(const uint8_t* data, size_t size, bool whole, int32_t& width, int32_t& height);
 // Encoded file bytes, empty on failure. `rgb` is top-down, unpadded.
 std::string EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, int32_t quality);
 std::string EncodePng(const uint8_t* rgb, int32_t width, int32_t height);

@@ -142,10 +142,10 @@ std::string DefaultSurface(int32_t speaker) {
 
 // The surface's picture size, or null when it has none to scale by.
 const SurfaceImage* SizedImage(const std::string& id) {
-    auto it = surfaceImages.find(id);
-    if (it == surfaceImages.end() || it->second.width <= 0 || it->second.height <= 0)
+    const SurfaceImage* surface = FindSurface(id);
+    if (!surface || surface->width <= 0 || surface->height <= 0)
         return nullptr;
-    return &it->second;
+    return surface;
 }
 
 void DropToFloor(Box& r, int64_t floor) {
@@ -350,14 +350,14 @@ ResolvedSurface ResolveSurface(const ScriptLine& line) {
     if (elements != surfaceElements.end() && !elements->second.empty()) {
         resolved.elementsKey = s;
         resolved.imageId = elements->second.front().surfaceId;
-        if (surfaceImages.count(resolved.imageId) == 0) {
+        if (!HasSurface(resolved.imageId)) {
             // The base overlay has no picture to size the character by: show the
             // speaker's default surface instead, without the overlays meant for another base.
             resolved.elementsKey.clear();
             resolved.imageId = DefaultSurface(line.speaker);
         }
     } else {
-        resolved.imageId = surfaceImages.count(s) ? s : DefaultSurface(line.speaker);
+        resolved.imageId = HasSurface(s) ? s : DefaultSurface(line.speaker);
     }
     return resolved;
 }

@@ -23,11 +23,6 @@ int64_t RandomBelow(int64_t n) {
     return -Trunc(RandomUnit() * static_cast<double>(-n));
 }
 
-const SurfaceImage* FindImage(const std::string& id) {
-    auto it = surfaceImages.find(id);
-    return it == surfaceImages.end() ? nullptr : &it->second;
-}
-
 // A pale colour: each of blue, green and red 192-255.
 uint32_t PaleColour() {
     uint32_t blue = static_cast<uint32_t>(192 + RandomBelow(64));
@@ -55,7 +50,7 @@ void PlanCharacter(const ScriptLine& line,
                    std::vector<SurfaceDraw>& surfaces,
                    std::vector<HitArea>& areas) {
     const ResolvedSurface resolved = ResolveSurface(line);
-    const SurfaceImage* base = FindImage(resolved.imageId);
+    const SurfaceImage* base = FindSurface(resolved.imageId);
     if (!base)
         return;
     const int64_t w = static_cast<int64_t>(c.right) - c.left;
@@ -68,7 +63,7 @@ void PlanCharacter(const ScriptLine& line,
     if (!resolved.elementsKey.empty()) {
         const std::vector<SurfaceElement>& elements = surfaceElements.at(resolved.elementsKey);
         for (size_t k = 1; k < elements.size(); ++k) {
-            const SurfaceImage* overlay = FindImage(elements[k].surfaceId);
+            const SurfaceImage* overlay = FindSurface(elements[k].surfaceId);
             if (!overlay)
                 continue;
             surfaces.push_back({elements[k].surfaceId, SaturateToInt32(c.left + elements[k].x * w / iw0),
@@ -207,7 +202,7 @@ PagePlan PlanPage(const ScriptLineList& lines, const PanelList& panels, int32_t 
                                  SaturateToInt32(static_cast<int64_t>(text.right) + 32),
                                  SaturateToInt32(static_cast<int64_t>(text.bottom) + 32)};
                 const ScriptLine& line = lines[panel.lineIndices[std::min(i, panel.lineIndices.size() - 1)]];
-                const SurfaceImage* image = FindImage(ResolveSurface(line).imageId);
+                const SurfaceImage* image = FindSurface(ResolveSurface(line).imageId);
                 Point mouth;
                 if (image && MouthPoint(panel.characterRects, i, image->topRow, mouth))
                     shape.tail = TailPolygon(text, mouth);

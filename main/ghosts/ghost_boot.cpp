@@ -50,9 +50,8 @@ void FindCover(const std::string& ghostFolder) {
 // Without a cover file, a copy of surface 5 (or else 0) stands in, as stored.
 void CoverFromSurface() {
     for (const char* id : {"5", "0"}) {
-        auto it = surfaceImages.find(id);
-        if (it != surfaceImages.end()) {
-            coverImage = DuplicateImage(it->second.image);
+        if (ImageHandle picture = SurfacePicture(id)) {
+            coverImage = DuplicateImage(picture);
             return;
         }
     }

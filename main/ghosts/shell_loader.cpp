@@ -10,7 +10,6 @@
 #include "ghosts/ghost_catalogue.h"
 #include "platform/find_files.h"
 #include "shiori/module_host.h"
-#include "window/surface_mask.h"
 
 namespace {
 
@@ -19,22 +18,6 @@ constexpr size_t kSurfacePrefixLength = 7;
 
 bool BeginsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-void ReleaseEntry(SurfaceImage& entry) {
-    if (entry.image)
-        FreeImage(entry.image);
-    if (entry.mask)
-        FreeImage(entry.mask);
-    entry = SurfaceImage{};
-}
-
-void RemoveSurface(const std::string& id) {
-    auto it = surfaceImages.find(id);
-    if (it == surfaceImages.end())
-        return;
-    ReleaseEntry(it->second);
-    surfaceImages.erase(it);
 }
 
 // element<n>,<method>,surface<id>.<ext>,<x>,<y>
@@ -104,10 +87,23 @@ void ParseSurfacesText(const std::string& bytes,
     }
 }
 
+// Whether one of the listed surfaces decodes, decoding them one by one until one does:
+// what loading every picture at boot used to tell, at the cost of one picture for a
+// sound shell. Surface 0 comes first, as nearly every page shows it; the ones that fail
+// are dropped on the way, as they would be at their first use.
+bool DecodeOneSurface() {
+    if (HasSurface("0"))
+        return true;
+    while (!surfaceImages.empty()) {
+        if (HasSurface(surfaceImages.begin()->first))
+            return true;
+    }
+    return false;
+}
+
 void ReleaseSurfaces() {
-    for (auto& [id, entry] : surfaceImages)
-        ReleaseEntry(entry);
-    surfaceImages.clear();
+    while (!surfaceImages.empty())
+        RemoveSurface(surfaceImages.begin()->first);
     surfaceElements.clear();
     surfaceCollisions.clear();
 }
@@ -120,18 +116,20 @@ bool LoadShell() {
             continue;
         std::string path = shellFolder + "\\" + file.name;
         std::string id = SurfaceIdFromFileName(file.name);
-        ImageHandle image = LoadImageGuarded(path);
-        // A later file for the same id replaces an earlier one, also when it fails to load.
+        // A later file for the same id replaces an earlier one, also when it is unreadable.
         RemoveSurface(id);
-        if (!image)
+        // Only the header is read here: a header that is unreadable or declares an
+        // unacceptable size is exactly a picture that would not load. Pictures are
+        // decoded when first asked for (FindSurface).
+        SurfaceImage entry;
+        if (!ReadImageFileSize(path, entry.width, entry.height))
             continue;
-        SurfaceImage& entry = surfaceImages[id];
-        entry.image = image;
-        BuildSurfaceMask(entry, path);
+        entry.path = path;
+        surfaceImages[id] = std::move(entry);
     }
     // A shell whose pictures are all broken is as unusable as one without pictures: the
     // ghost would run with nothing to draw.
-    if (surfaceImages.empty()) {
+    if (!DecodeOneSurface()) {
         ReportError(currentGhost.name, "E0029:シェル読み込みに失敗しました。");
         UnloadGhost();
         return false;

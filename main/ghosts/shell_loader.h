@@ -1,5 +1,6 @@
 // Loading the running ghost's current shell into the surface store: every surface*.png
-// with its mask, and the element overlays and collision areas of surfaces.txt.
+// by its header (the store decodes each when it is first asked for), and the element
+// overlays and collision areas of surfaces.txt.
 #pragma once
 
 #include <map>
@@ -9,7 +10,7 @@
 #include "ghosts/surface_store.h"
 
 // Loads programFolder + "ghost\" + currentGhost.dirName + "\shell\" + currentShellDir.
-// False, after E0029 and unloading the ghost, when the shell has no surface picture.
+// False, after E0029 and unloading the ghost, when no surface picture of the shell loads.
 bool LoadShell();
 
 // Releases every surface picture and mask and empties the three tables.

@@ -1,5 +1,9 @@
-// The running shell's surfaces, owned by shell loading. Each surface keeps its size and
-// first opaque row beside its image handles, so layout and placement stay pure code.
+// The running shell's surfaces, owned by shell loading. Loading a shell reads only each
+// picture's header; a surface is decoded, masked and measured the first time anything
+// asks for it, and kept from then on. Everything that reads surfaces goes through the
+// functions below, so nothing sees an entry that is not filled yet, and a picture that
+// turns out broken is dropped before anyone has used it: the shell then looks exactly as
+// if its file had never loaded.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +14,14 @@
 #include "images/images.h"
 
 struct SurfaceImage {
-    ImageHandle image = 0;
-    ImageHandle mask = 0;
-    int32_t topRow = -1;  // first row from the top with an opaque pixel, -1 when none
+    std::string path;  // the picture file; empty for a surface given by its size alone
+    // Declared by the file's header at load, the picture's own once decoded.
     int32_t width = 0;
     int32_t height = 0;
+    bool decoded = false;   // image, mask and topRow hold the decoded surface
+    ImageHandle image = 0;  // 24-bit, key-colour pixels black
+    ImageHandle mask = 0;   // AND mask, white transparent, black opaque: grey from an alpha file, else 1-bit
+    int32_t topRow = -1;    // first row from the top with an opaque pixel, -1 when none
 };
 
 struct SurfaceElement {
@@ -29,6 +36,22 @@ struct CollisionArea {
 };
 
 extern std::string currentShellDir;
-extern std::map<std::string, SurfaceImage> surfaceImages;                  // surface id -> images
-extern std::map<std::string, std::vector<SurfaceElement>> surfaceElements;  // surface key -> overlays
+// Surface id -> surface. Read it through the functions below; an entry found here
+// directly may not be decoded yet, or may be about to be dropped as broken.
+extern std::map<std::string, SurfaceImage> surfaceImages;
+extern std::map<std::string, std::vector<SurfaceElement>> surfaceElements;   // surface key -> overlays
 extern std::map<std::string, std::vector<CollisionArea>> surfaceCollisions;  // surface key -> areas
+
+// The decoded surface, or null when the shell has no usable picture for the id. Decodes
+// it on the first call; a picture that fails to decode is released and its entry
+// removed, as loading it at boot would have done.
+const SurfaceImage* FindSurface(const std::string& id);
+bool HasSurface(const std::string& id);
+// The 24-bit picture, 0 when there is none.
+ImageHandle SurfacePicture(const std::string& id);
+
+// A surface of the given size and first opaque row without any picture: what the layout
+// tools and tests lay pages out with.
+void PutSurfaceSize(const std::string& id, int32_t width, int32_t height, int32_t topRow);
+// Releases the entry's pictures and removes it; nothing when there is none.
+void RemoveSurface(const std::string& id);

@@ -34,12 +34,8 @@ std::string MixedScript(size_t bytes) {
 
 void FirstPage(benchmark::State& state) {
     surfaceImages.clear();
-    SurfaceImage sakura;
-    sakura.width = 200;
-    sakura.height = 300;
-    sakura.topRow = 20;
-    surfaceImages["0"] = sakura;
-    surfaceImages["10"] = sakura;
+    PutSurfaceSize("0", 200, 300, 20);
+    PutSurfaceSize("10", 200, 300, 20);
     const std::string script = MixedScript(static_cast<size_t>(state.range(0)));
     PreprocessContext context;
     context.sakuraName = "さくら";

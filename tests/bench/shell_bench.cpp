@@ -1,5 +1,7 @@
-// Loading a large shell natively: the whole LoadShell, the PNG decoding alone, and the
-// mask building alone, so the decoding share and the masking cost can be read off.
+// Loading a large shell natively: LoadShell (headers, and the one picture that proves the
+// shell usable), LoadShell followed by the first use of every surface, the PNG decoding
+// alone, and the mask building alone, so the decoding share and the masking cost can be
+// read off.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -42,6 +44,18 @@ void BM_LoadShell(benchmark::State& state) {
     ReleaseSurfaces();
 }
 BENCHMARK(BM_LoadShell)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_LoadShellAndUseEverySurface(benchmark::State& state) {
+    ShellFolder();
+    for (auto _ : state) {
+        if (!LoadShell())
+            state.SkipWithError("LoadShell failed");
+        for (int id = 0; id < bench::kSurfaces; ++id)
+            HasSurface(std::to_string(id));
+    }
+    ReleaseSurfaces();
+}
+BENCHMARK(BM_LoadShellAndUseEverySurface)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_DecodeShellPictures(benchmark::State& state) {
     const std::string& shell = ShellFolder();

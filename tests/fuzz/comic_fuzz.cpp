@@ -117,14 +117,6 @@ std::string LiteralPreprocess(std::string text, const PreprocessContext& context
     return text;
 }
 
-void SetSurface(const std::string& id, int32_t width, int32_t height, int32_t topRow) {
-    SurfaceImage image;
-    image.width = width;
-    image.height = height;
-    image.topRow = topRow;
-    surfaceImages[id] = image;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -139,10 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     surfaceElements.clear();
     surfaceCollisions.clear();
     if (data[2] & 8)
-        SetSurface("0", 200, 300, 20);
-    SetSurface("10", 150, 250, -1);
-    SetSurface("5", 400, 100, 90);
-    SetSurface("11", 1, 16384, 0);
+        PutSurfaceSize("0", 200, 300, 20);
+    PutSurfaceSize("10", 150, 250, -1);
+    PutSurfaceSize("5", 400, 100, 90);
+    PutSurfaceSize("11", 1, 16384, 0);
     surfaceElements["7"] = {{"5", 0, 0}, {"11", 3, 4}};
     surfaceElements["8"] = {{"99", 0, 0}};
     surfaceCollisions["5"] = {{"Head", 0, 0, 10, 10}};

@@ -12,20 +12,12 @@
 
 namespace {
 
-void SetSurface(const std::string& id, int32_t width, int32_t height, int32_t topRow) {
-    SurfaceImage image;
-    image.width = width;
-    image.height = height;
-    image.topRow = topRow;
-    surfaceImages[id] = image;
-}
-
 void ResetStore() {
     surfaceImages.clear();
     surfaceElements.clear();
     surfaceCollisions.clear();
-    SetSurface("0", 200, 300, 20);
-    SetSurface("10", 150, 250, 40);
+    PutSurfaceSize("0", 200, 300, 20);
+    PutSurfaceSize("10", 150, 250, 40);
 }
 
 TEST(BuildBalloon, GlyphsAndLinks) {
@@ -126,8 +118,8 @@ TEST(PlaceGlyphs, EveryGlyphInsideTheMeasuredBlock) {
 
 TEST(ResolveSurface, FallsBackToTheSpeakersDefault) {
     ResetStore();
-    SetSurface("5", 100, 100, 0);
-    SetSurface("50", 100, 100, 0);
+    PutSurfaceSize("5", 100, 100, 0);
+    PutSurfaceSize("50", 100, 100, 0);
     surfaceElements["5"] = {{"50", 0, 0}, {"51", 10, 10}};
     surfaceElements["7"] = {{"70", 0, 0}};  // names a surface without an image
     surfaceCollisions["5"] = {{"Head", 0, 0, 10, 10}};
@@ -171,7 +163,7 @@ ScriptLine Line(int32_t speaker, const std::string& surface, const std::string& 
 
 TEST(PlaceBalloonsAndCharacters, PortraitSingleBalloonTopOrLow) {
     ResetStore();
-    SetSurface("0", 200, 300, 20);
+    PutSurfaceSize("0", 200, 300, 20);
     const Rect panel{100, 100, 300, 300 + 100};  // 200 x 300
     std::set<int32_t> tops;
     for (uint32_t seed = 0; seed < 40; ++seed) {
@@ -193,7 +185,7 @@ TEST(PlaceBalloonsAndCharacters, PortraitSingleBalloonTopOrLow) {
 
 TEST(PlaceBalloonsAndCharacters, TallSurfaceInPortraitPanelReachesTheBottom) {
     ResetStore();
-    SetSurface("0", 200, 300, 20);
+    PutSurfaceSize("0", 200, 300, 20);
     const Rect panel{0, 0, 150, 200};
     for (uint32_t seed = 0; seed < 60; ++seed) {
         SeedRandom(seed);
@@ -261,7 +253,7 @@ TEST(PlaceBalloonsAndCharacters, MissingPicturesFallBackOrLeaveNoCharacter) {
     EXPECT_TRUE(p.characterRects.empty());
 
     // Only the second speaker's picture is missing: the first is still placed.
-    SetSurface("0", 200, 300, 20);
+    PutSurfaceSize("0", 200, 300, 20);
     p = PlaceOne(lines, {0, 0, 400, 200});
     EXPECT_EQ(p.characterRects.size(), 1u);
 }
@@ -302,8 +294,8 @@ std::string ComposeForGolden(const std::string& script, uint32_t seed) {
 
 TEST(LayoutPage, GoldenPages) {
     ResetStore();
-    SetSurface("1", 200, 300, 25);
-    SetSurface("11", 150, 250, 35);
+    PutSurfaceSize("1", 200, 300, 25);
+    PutSurfaceSize("11", 150, 250, 35);
     const struct {
         std::string script;
         uint32_t seed;

@@ -17,14 +17,6 @@
 
 namespace {
 
-void SetSurface(const std::string& id, int32_t width, int32_t height, int32_t topRow) {
-    SurfaceImage image;
-    image.width = width;
-    image.height = height;
-    image.topRow = topRow;
-    surfaceImages[id] = image;
-}
-
 class Compose : public testing::Test {
   protected:
     void SetUp() override {
@@ -32,8 +24,8 @@ class Compose : public testing::Test {
         surfaceImages.clear();
         surfaceElements.clear();
         surfaceCollisions.clear();
-        SetSurface("0", 200, 300, 20);
-        SetSurface("10", 150, 250, 40);
+        PutSurfaceSize("0", 200, 300, 20);
+        PutSurfaceSize("10", 150, 250, 40);
         scriptLines.clear();
         pagePanels.clear();
         pageHitAreas.clear();
@@ -185,8 +177,8 @@ TEST(PagePlan, HitAreasAreScaledClippedAndRemovedUnderText) {
     surfaceImages.clear();
     surfaceElements.clear();
     surfaceCollisions.clear();
-    SetSurface("0", 100, 200, 10);
-    SetSurface("20", 10, 20, 0);
+    PutSurfaceSize("0", 100, 200, 10);
+    PutSurfaceSize("20", 10, 20, 0);
     surfaceElements["0"] = {{"0", 0, 0}, {"20", 50, 100}, {"missing", 0, 0}};
     surfaceCollisions["0"] = {{"Face", 25, 20, 75, 60}, {"Far", 500, 500, 600, 600}, {"Edge", 0, 180, 100, 220}};
     ScriptLineList lines(1);
@@ -243,8 +235,8 @@ TEST(LayOutNextPage, EveryBalloonStaysReadableInItsPanel) {
     surfaceImages.clear();
     surfaceElements.clear();
     surfaceCollisions.clear();
-    SetSurface("0", 200, 300, 20);
-    SetSurface("10", 150, 250, 40);
+    PutSurfaceSize("0", 200, 300, 20);
+    PutSurfaceSize("10", 150, 250, 40);
     std::string longText;
     for (int i = 0; i < 1500; ++i)
         longText += "長い";

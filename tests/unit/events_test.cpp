@@ -51,11 +51,8 @@ class Events : public testing::Test {
         surfaceImages.clear();
         surfaceElements.clear();
         surfaceCollisions.clear();
-        SurfaceImage image;
-        image.width = 20;
-        image.height = 30;
-        image.topRow = 6;
-        surfaceImages["0"] = surfaceImages["10"] = image;
+        PutSurfaceSize("0", 20, 30, 6);
+        PutSurfaceSize("10", 20, 30, 6);
         testModule = TestModule{};
         testModule.loaded = true;
         testModule.answer = [this](const std::string& request) {

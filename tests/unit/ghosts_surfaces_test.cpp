@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "comic/balloons.h"
 #include "frame/frame.h"
 #include "frame/test_hooks.h"
 #include "ghosts/ghost_catalogue.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Elements = std::map<std::string, std::vector<SurfaceElement>>;
 using Collisions = std::map<std::string, std::vector<CollisionArea>>;
 
@@ -170,27 +172,66 @@ class LoadShellTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(LoadShellTest, LoadsEveryReadablePictureWithItsMask) {
+TEST_F(LoadShellTest, ReadsHeadersOnlyAndDecodesEachSurfaceOnFirstUse) {
     currentShellDir = "master";
     ASSERT_TRUE(LoadShell());
-    EXPECT_EQ(Ids(), (std::vector<std::string>{"0", "1", "10", "11", "12", "15", "17", "2", "3", "4", "5", "6", "7",
-                                               "8", "9"}));
+    // Every picture whose header reads is listed (surface13 declares an absurd size and
+    // is dropped at once; surface14 is cut off after its header and is still listed).
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"0", "1", "10", "11", "12", "14", "15", "17", "2", "3", "4", "5", "6",
+                                               "7", "8", "9"}));
+    for (const auto& [id, entry] : surfaceImages) {
+        EXPECT_EQ(entry.width, 8) << id;
+        EXPECT_EQ(entry.height, 8) << id;
+        EXPECT_EQ(entry.decoded, id == "0") << id;  // only the one that proves the shell usable
+    }
+    EXPECT_EQ(CountLiveImages(), liveBefore_ + 2);
+
+    const SurfaceImage* s3 = FindSurface("3");
+    ASSERT_NE(s3, nullptr);
+    EXPECT_TRUE(s3->decoded);
+    EXPECT_EQ(CountLiveImages(), liveBefore_ + 4);
+    EXPECT_EQ(FindSurface("3"), s3);  // kept: asking again decodes nothing
+    EXPECT_EQ(SurfacePicture("3"), s3->image);
+    EXPECT_EQ(CountLiveImages(), liveBefore_ + 4);
+
+    // A picture that fails on first use leaves no entry, as if its file had never loaded.
+    EXPECT_EQ(FindSurface("14"), nullptr);
+    EXPECT_FALSE(HasSurface("14"));
+    EXPECT_EQ(surfaceImages.count("14"), 0u);
+    EXPECT_EQ(SurfacePicture("14"), 0u);
+    EXPECT_EQ(CountLiveImages(), liveBefore_ + 4);
+    EXPECT_FALSE(HasSurface("13"));
+    EXPECT_FALSE(HasSurface("100"));
+}
+
+TEST_F(LoadShellTest, DecodedSurfacesHaveTheirMasksAndTopRows) {
+    currentShellDir = "master";
+    ASSERT_TRUE(LoadShell());
+    std::vector<std::string> usable;
+    for (const std::string& id : Ids())
+        if (HasSurface(id))
+            usable.push_back(id);
+    EXPECT_EQ(usable, (std::vector<std::string>{"0", "1", "10", "11", "12", "15", "17", "2", "3", "4", "5", "6", "7",
+                                                "8", "9"}));
+    EXPECT_EQ(Ids(), usable);
     EXPECT_TRUE(reportedErrors.empty());
     EXPECT_EQ(CountLiveImages(), liveBefore_ + 2 * surfaceImages.size());
 
-    const SurfaceImage& s3 = surfaceImages["3"];
+    const SurfaceImage& s3 = *FindSurface("3");
     EXPECT_EQ(s3.width, 8);
     EXPECT_EQ(s3.height, 8);
     EXPECT_EQ(s3.topRow, 2);
     EXPECT_EQ(GetImagePixel(s3.image, 2, 2), 0xC8001Eu);  // RGB(30, 0, 200)
     EXPECT_EQ(GetImagePixel(s3.image, 0, 0), 0u);
+    EXPECT_EQ(GetImageLayout(s3.mask)->header->biBitCount, 1);  // the key colour: black and white
     EXPECT_EQ(GetImagePixel(s3.mask, 0, 0), kWhite);
     EXPECT_EQ(GetImagePixel(s3.mask, 3, 4), kWhite);  // the key-colour hole in the figure
     EXPECT_EQ(GetImagePixel(s3.mask, 2, 2), 0u);
 
     // surface0010 with its alpha file: grey levels, topRow from the first alpha of 128 or more.
-    const SurfaceImage& s10 = surfaceImages["10"];
+    const SurfaceImage& s10 = *FindSurface("10");
     EXPECT_EQ(s10.topRow, 3);
+    EXPECT_EQ(GetImageLayout(s10.mask)->header->biBitCount, 8);
     EXPECT_EQ(GetImagePixel(s10.mask, 0, 0), kWhite);     // alpha 0
     EXPECT_EQ(GetImagePixel(s10.mask, 0, 2), 0x9B9B9Bu);  // alpha 100
     EXPECT_EQ(GetImagePixel(s10.mask, 0, 3), 0x7F7F7Fu);  // alpha 128
@@ -199,11 +240,11 @@ TEST_F(LoadShellTest, LoadsEveryReadablePictureWithItsMask) {
 
     // An alpha file of another size and a broken one leave the key-colour mask.
     for (const char* id : {"11", "12"}) {
-        EXPECT_EQ(surfaceImages[id].topRow, 2) << id;
-        EXPECT_EQ(GetImagePixel(surfaceImages[id].mask, 0, 5), kWhite) << id;
-        EXPECT_EQ(GetImagePixel(surfaceImages[id].mask, 2, 5), 0u) << id;
+        EXPECT_EQ(FindSurface(id)->topRow, 2) << id;
+        EXPECT_EQ(GetImagePixel(FindSurface(id)->mask, 0, 5), kWhite) << id;
+        EXPECT_EQ(GetImagePixel(FindSurface(id)->mask, 2, 5), 0u) << id;
     }
-    EXPECT_EQ(surfaceImages["15"].topRow, -1);
+    EXPECT_EQ(FindSurface("15")->topRow, -1);
 
     EXPECT_EQ(Describe(surfaceElements), "0:100@10,20; 0010:5@1,2; ");
     EXPECT_EQ(Describe(surfaceCollisions), "0:Head(10,5,60,40); 0010:顔(1,2,3,4); ");
@@ -212,13 +253,15 @@ TEST_F(LoadShellTest, LoadsEveryReadablePictureWithItsMask) {
 TEST_F(LoadShellTest, SwitchingShellsLeavesNothingOfTheFirst) {
     currentShellDir = "master";
     ASSERT_TRUE(LoadShell());
+    ASSERT_TRUE(HasSurface("9"));
     currentShellDir = "winter";
     ASSERT_TRUE(LoadShell());
     EXPECT_EQ(Ids(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
-    EXPECT_EQ(GetImagePixel(surfaceImages["3"].image, 2, 2), 0xC8321Eu);  // winter's RGB(30, 50, 200)
+    EXPECT_EQ(GetImagePixel(SurfacePicture("3"), 2, 2), 0xC8321Eu);  // winter's RGB(30, 50, 200)
+    EXPECT_FALSE(HasSurface("9"));
     EXPECT_TRUE(surfaceElements.empty());
     EXPECT_TRUE(surfaceCollisions.empty());
-    EXPECT_EQ(CountLiveImages(), liveBefore_ + 12);
+    EXPECT_EQ(CountLiveImages(), liveBefore_ + 4);  // surfaces 0 and 3
 }
 
 TEST_F(LoadShellTest, SameIdFromSeveralFilesKeepsOneEntry) {
@@ -226,6 +269,41 @@ TEST_F(LoadShellTest, SameIdFromSeveralFilesKeepsOneEntry) {
     ASSERT_TRUE(LoadShell());
     EXPECT_EQ(Ids(), (std::vector<std::string>{"0"}));
     EXPECT_EQ(CountLiveImages(), liveBefore_ + 2);
+}
+
+TEST_F(LoadShellTest, BrokenPicturesMakeWayForTheDefaultSurface) {
+    currentShellDir = "master";
+    ASSERT_TRUE(LoadShell());
+    // surface14 is listed until something asks for it; then lines showing it fall back
+    // to the speaker's default, exactly as for a surface the shell never had.
+    ScriptLine line;
+    line.surfaceId = "14";
+    for (int32_t speaker : {0, 1}) {
+        line.speaker = speaker;
+        EXPECT_EQ(ResolveSurface(line).imageId, speaker == 0 ? "0" : "10");
+    }
+}
+
+TEST_F(LoadShellTest, ProvingTheShellUsableDecodesUntilOnePictureLoads) {
+    fs::path shell = fs::path(testing::TempDir()) / "decode_one" / "ghost" / "alice" / "shell" / "mixed";
+    fs::remove_all(shell.parent_path().parent_path().parent_path());
+    fs::create_directories(shell);
+    fs::path fixtures = fs::path(QB_FIXTURES) / "ghosts" / "ghost" / "alice" / "shell";
+    fs::copy_file(fixtures / "broken" / "surface0.png", shell / "surface0.png");   // header only
+    fs::copy_file(fixtures / "master" / "surface14.png", shell / "surface1.png");  // header only
+    fs::copy_file(fixtures / "master" / "surface3.png", shell / "surface2.png");   // sound
+    fs::copy_file(fixtures / "master" / "surface3.png", shell / "surface3.png");   // sound
+    programFolder = (shell.parent_path().parent_path().parent_path().parent_path()).string() + "/";
+    currentShellDir = "mixed";
+    ASSERT_TRUE(LoadShell());
+    EXPECT_TRUE(reportedErrors.empty());
+    // 0 is tried first, then the others in order until one loads; the rest wait.
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"2", "3"}));
+    EXPECT_TRUE(surfaceImages["2"].decoded);
+    EXPECT_FALSE(surfaceImages["3"].decoded);
+    EXPECT_EQ(CountLiveImages(), liveBefore_ + 2);
+    ReleaseSurfaces();
+    fs::remove_all(shell.parent_path().parent_path().parent_path());
 }
 
 TEST_F(LoadShellTest, ShellWithoutUsablePicturesReportsE0029AndUnloads) {

@@ -5,6 +5,7 @@
 #include "images/codec.h"
 #include "images/codec_memory.h"
 #include "images/images.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -127,4 +128,191 @@ TEST(Images, EmptyDataChunksAreSkipped) {
     ASSERT_NE(image, 0u);
     EXPECT_EQ(GetImagePixel(image, 3, 2), 0x050203u);
     FreeImage(image);
+}
+
+namespace {
+
+std::string Chunk(const char* type, const std::string& data) {
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk += static_cast<char>(data.size() >> shift & 0xFF);
+    return chunk + type + data + std::string(4, '\0');  // the decoder does not check CRCs
+}
+
+// A picture with `extra` inserted right after its header chunk.
+std::string WithChunkAfterHeader(const std::string& png, const std::string& extra) {
+    const size_t afterHeader = 8 + 25;
+    return png.substr(0, afterHeader) + extra + png.substr(afterHeader);
+}
+
+std::string FixtureBytes(const char* relative) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(std::string(QB_FIXTURES) + "/" + relative, bytes)) << relative;
+    return bytes;
+}
+
+// A 3 x 2 picture of 24-bit BMP pixels.
+std::string SampleBmp() {
+    std::string bmp = "BM";
+    auto put32 = [&bmp](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp += static_cast<char>(v >> (8 * i) & 0xFF);
+    };
+    put32(14 + 40 + 2 * 12);
+    put32(0);
+    put32(14 + 40);
+    put32(40);
+    put32(3);
+    put32(2);
+    bmp += std::string("\x01\0\x18\0", 4);  // one plane, 24 bits
+    for (int i = 0; i < 6; ++i)
+        put32(0);
+    bmp += std::string(2 * 12, '\x40');
+    return bmp;
+}
+
+}  // namespace
+
+TEST(ImageHeader, TheStartOfAFileTellsTheSizeOrAsksForMore) {
+    std::string rgb = SamplePng(8, 5);
+    // A palette picture must be read up to its data, past any chunk before it.
+    std::string palette = FixtureBytes("images/palette.png");
+    std::string text = Chunk("tEXt", "Comment" + std::string(1, '\0') + std::string(7000, 'x'));
+    std::string paletteLong = WithChunkAfterHeader(palette, text);
+    std::string rgbLong = rgb.substr(0, rgb.size() - 12) + text + rgb.substr(rgb.size() - 12);  // before IEND
+    std::string emptyFirst = rgb;  // an empty data chunk before the header: skipped
+    emptyFirst.insert(8, std::string("\0\0\0\0IDAT\0\0\0\0", 12));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t width, height;  // 0: unreadable
+    } cases[] = {
+        {"rgb", rgb, 8, 5},
+        {"palette", palette, 2, 2},
+        {"palette after a long text", paletteLong, 2, 2},
+        {"rgb with a long text after its data", rgbLong, 8, 5},
+        {"empty data chunk first", emptyFirst, 8, 5},
+        {"bmp", SampleBmp(), 3, 2},
+        {"cut after the header", rgb.substr(0, 40), 8, 5},
+        {"not a picture", std::string(500, 'x'), 0, 0},
+        {"absurd size", FixtureBytes("ghosts/ghost/alice/shell/master/surface13.png"), 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        int32_t w = 0, h = 0;
+        HeaderRead whole = ReadImageHeader(data, c.bytes.size(), true, w, h);
+        EXPECT_EQ(whole, c.width ? HeaderRead::kSize : HeaderRead::kUnreadable) << c.name;
+        if (c.width) {
+            EXPECT_EQ(w, c.width) << c.name;
+            EXPECT_EQ(h, c.height) << c.name;
+        }
+        // Every start of the file either gives the whole file's answer or asks for more.
+        for (size_t length = 0; length < c.bytes.size(); ++length) {
+            int32_t pw = -1, ph = -1;
+            HeaderRead part = ReadImageHeader(data, length, false, pw, ph);
+            if (part == HeaderRead::kNeedMore)
+                continue;
+            ASSERT_EQ(part, whole) << c.name << ", first " << length << " bytes";
+            if (part == HeaderRead::kSize) {
+                ASSERT_TRUE(pw == w && ph == h) << c.name << ", first " << length << " bytes";
+            }
+        }
+    }
+    // What comes after the picture's data does not matter; a long chunk before it does.
+    int32_t w = 0, h = 0;
+    EXPECT_EQ(ReadImageHeader(reinterpret_cast<const uint8_t*>(rgbLong.data()), 4096, false, w, h), HeaderRead::kSize);
+    EXPECT_EQ(ReadImageHeader(reinterpret_cast<const uint8_t*>(paletteLong.data()), 4096, false, w, h),
+              HeaderRead::kNeedMore);
+}
+
+TEST(ImageHeader, FileSizeReadsAgreeWithLoading) {
+    std::string dir = testing::TempDir();
+    std::string palette = FixtureBytes("images/palette.png");
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool sized, loads;
+    } cases[] = {
+        {"header_rgb.png", SamplePng(300, 200), true, true},
+        {"header_long.png", WithChunkAfterHeader(palette, Chunk("zTXt", std::string(9000, 'z'))), true, true},
+        {"header_cut.png", SamplePng(300, 200).substr(0, 60), true, false},
+        {"header_text.png", "not a picture", false, false},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir + c.file;
+        {
+            ScopedFile out(OpenFile(path, "wb"));
+            ASSERT_TRUE(out);
+            std::fwrite(c.bytes.data(), 1, c.bytes.size(), out.get());
+        }
+        int32_t w = 0, h = 0;
+        ClearImageError();
+        EXPECT_EQ(ReadImageFileSize(path, w, h), c.sized) << c.file;
+        EXPECT_EQ(GetImageError() == 0, c.sized) << c.file;
+        ImageHandle image = LoadImageGuarded(path);
+        EXPECT_EQ(image != 0, c.loads) << c.file;
+        if (image) {
+            EXPECT_EQ(GetImageLayout(image)->header->biWidth, w) << c.file;
+            EXPECT_EQ(GetImageLayout(image)->header->biHeight, h) << c.file;
+            FreeImage(image);
+        }
+        std::remove(path.c_str());
+    }
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(ReadImageFileSize(dir + "no_such_picture.png", w, h));
+}
+
+TEST(Images, GreyLoadsKeepTheRedComponent) {
+    const char* files[] = {"images/palette.png", "images/rgba.png", "ghosts/ghost/alice/shell/master/surface0010.pna",
+                           "ghosts/ghost/alice/shell/master/surface3.png"};
+    for (const char* file : files) {
+        std::string bytes = FixtureBytes(file);
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        ImageHandle colour = LoadImageMemory(data, bytes.size());
+        ImageHandle grey = LoadGreyImageMemory(data, bytes.size());
+        ASSERT_NE(colour, 0u) << file;
+        ASSERT_NE(grey, 0u) << file;
+        const ImageInfoHeader& header = *GetImageLayout(grey)->header;
+        EXPECT_EQ(header.biBitCount, 8) << file;
+        EXPECT_EQ(header.biClrUsed, 256u) << file;
+        for (int y = 0; y < header.biHeight; ++y)
+            for (int x = 0; x < header.biWidth; ++x)
+                ASSERT_EQ(GetImagePixel(grey, x, y), (GetImagePixel(colour, x, y) & 0xFF) * 0x010101u)
+                    << file << " " << x << "," << y;
+        FreeImage(colour);
+        FreeImage(grey);
+    }
+    ClearImageError();
+    EXPECT_EQ(LoadGreyImageMemory(reinterpret_cast<const uint8_t*>("nope"), 4), 0u);
+    EXPECT_NE(GetImageError(), 0);
+}
+
+TEST(Images, GreyAndBlackWhitePicturesReadWriteAndWiden) {
+    // 13 pixels: a 1-bit row holds 2 bytes, padded to 4; a grey row 13 bytes, padded to 16.
+    ImageHandle grey = CreateGreyImage(13, 3);
+    ImageHandle bw = CreateBlackWhiteImage(13, 3);
+    EXPECT_EQ(GetImageLayout(grey)->header->biSizeImage, 3u * 16u);
+    EXPECT_EQ(GetImageLayout(bw)->header->biSizeImage, 3u * 4u);
+    EXPECT_EQ(GetImagePixel(grey, 12, 2), 0xFFFFFFu);  // made white
+    EXPECT_EQ(GetImagePixel(bw, 12, 2), 0xFFFFFFu);
+    PutImagePixel(grey, 12, 0, 0x102030);  // the red component is the level
+    PutImagePixel(bw, 9, 0, 0x00007F);     // below 128: black
+    PutImagePixel(bw, 10, 0, 0x000080);
+    EXPECT_EQ(GetImagePixel(grey, 12, 0), 0x303030u);
+    EXPECT_EQ(GetImagePixel(bw, 9, 0), 0u);
+    EXPECT_EQ(GetImagePixel(bw, 10, 0), 0xFFFFFFu);
+    // Bits run from the highest of each byte; the top row is stored last.
+    EXPECT_EQ(GetImageLayout(bw)->pixels[2 * 4 + 1], 0xBF);
+
+    ImageHandle copy = DuplicateImage(bw);
+    EXPECT_EQ(GetImagePixel(copy, 9, 0), 0u);
+    for (ImageHandle image : {grey, copy}) {
+        MakeImage24Bit(image);
+        EXPECT_EQ(GetImageLayout(image)->header->biBitCount, 24);
+    }
+    EXPECT_EQ(GetImagePixel(grey, 12, 0), 0x303030u);
+    EXPECT_EQ(GetImagePixel(copy, 9, 0), 0u);
+    EXPECT_EQ(GetImagePixel(copy, 8, 0), 0xFFFFFFu);
+    for (ImageHandle image : {grey, bw, copy})
+        FreeImage(image);
 }

@@ -121,16 +121,10 @@ TEST_F(SampleTalk, EveryScriptBecomesPagesWithoutStrayTags) {
     surfaceImages.clear();
     surfaceCollisions.clear();
     surfaceElements.clear();
-    for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
-        SurfaceImage image;
-        image.width = 260, image.height = 480, image.topRow = 24;
-        surfaceImages[std::to_string(id)] = image;
-    }
-    for (int id : {10, 11, 12, 13, 14, 15, 16, 17, 18}) {
-        SurfaceImage image;
-        image.width = 200, image.height = 300, image.topRow = 30;
-        surfaceImages[std::to_string(id)] = image;
-    }
+    for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8})
+        PutSurfaceSize(std::to_string(id), 260, 480, 24);
+    for (int id : {10, 11, 12, 13, 14, 15, 16, 17, 18})
+        PutSurfaceSize(std::to_string(id), 200, 300, 30);
     PreprocessContext context;
     context.sakuraName = "ことは";
     context.keroName = "ぽた";

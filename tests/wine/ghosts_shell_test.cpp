@@ -53,14 +53,17 @@ TEST_F(ShellOnWindowsAnyLocale, LoadsIdsMasksAndTables) {
     currentShellDir = "master";
     ASSERT_TRUE(LoadShell());
     // SURFACE17.PNG matches the pattern as the file system matches it: without regard to case.
-    EXPECT_EQ(Ids(), (std::vector<std::string>{"0", "1", "10", "11", "12", "15", "17", "2", "3", "4", "5", "6", "7",
-                                               "8", "9"}));
-    EXPECT_EQ(surfaceImages["3"].topRow, 2);
-    EXPECT_EQ(surfaceImages["10"].topRow, 3);  // from surface0010.pna
-    EXPECT_EQ(GetImagePixel(surfaceImages["10"].mask, 0, 2), 0x9B9B9Bu);
-    EXPECT_EQ(surfaceImages["11"].topRow, 2);  // alpha file of another size: key-colour mask
-    EXPECT_EQ(GetImagePixel(surfaceImages["3"].mask, 3, 4), kWhite);
-    EXPECT_EQ(surfaceImages["3"].width, 8);
+    // surface14 is cut off after its header: listed until it is first asked for.
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"0", "1", "10", "11", "12", "14", "15", "17", "2", "3", "4", "5", "6",
+                                               "7", "8", "9"}));
+    EXPECT_EQ(CountLiveImages(), liveBefore_ + 2);  // surface 0 alone is decoded at load
+    EXPECT_EQ(FindSurface("3")->topRow, 2);
+    EXPECT_EQ(FindSurface("10")->topRow, 3);  // from surface0010.pna
+    EXPECT_EQ(GetImagePixel(FindSurface("10")->mask, 0, 2), 0x9B9B9Bu);
+    EXPECT_EQ(FindSurface("11")->topRow, 2);  // alpha file of another size: key-colour mask
+    EXPECT_EQ(GetImagePixel(FindSurface("3")->mask, 3, 4), kWhite);
+    EXPECT_EQ(FindSurface("3")->width, 8);
+    EXPECT_FALSE(HasSurface("14"));
     ASSERT_EQ(surfaceCollisions["0"].size(), 1u);
     EXPECT_EQ(surfaceCollisions["0"][0].name, "Head");
     EXPECT_EQ(surfaceCollisions["0010"][0].name, "顔");
@@ -74,7 +77,7 @@ TEST_F(ShellOnWindowsAnyLocale, LoadsIdsMasksAndTables) {
     EXPECT_EQ(Ids(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
     EXPECT_TRUE(surfaceCollisions.empty());
     EXPECT_TRUE(surfaceElements.empty());
-    EXPECT_EQ(CountLiveImages(), liveBefore_ + 12);
+    EXPECT_EQ(CountLiveImages(), liveBefore_ + 2);
 }
 
 TEST_F(ShellOnWindowsAnyLocale, DrawSurfaceKeepsTheBackgroundWhereTransparent) {
@@ -107,9 +110,14 @@ TEST_F(ShellOnWindowsAnyLocale, DrawSurfaceKeepsTheBackgroundWhereTransparent) {
     EXPECT_EQ(alpha.At(0, 5), RGB(0, 0, 0));
     EXPECT_EQ(alpha.At(2, 5), RGB(100, 0, 200));
 
-    ColouredDc untouched(4, 4, background);
-    DrawSurface(untouched.get(), 0, 0, 4, 4, "404");  // an id the store does not hold draws nothing
-    EXPECT_EQ(untouched.At(1, 1), background);
+    // An id the store does not hold draws nothing, nor does a picture that fails to decode
+    // when it is first drawn; it is then gone from the store.
+    for (const char* id : {"404", "14"}) {
+        ColouredDc untouched(4, 4, background);
+        DrawSurface(untouched.get(), 0, 0, 4, 4, id);
+        EXPECT_EQ(untouched.At(1, 1), background) << id;
+    }
+    EXPECT_EQ(surfaceImages.count("14"), 0u);
 }
 
 namespace {

@@ -96,11 +96,7 @@ bool ParseSurface(const std::string& spec) {
     std::vector<std::string> f = SplitText(spec, ",");
     if (f.size() != 4 || f[0].empty())
         return false;
-    SurfaceImage image;
-    image.width = TextToInt(f[1]);
-    image.height = TextToInt(f[2]);
-    image.topRow = TextToInt(f[3]);
-    surfaceImages[f[0]] = image;
+    PutSurfaceSize(f[0], TextToInt(f[1]), TextToInt(f[2]), TextToInt(f[3]));
     return true;
 }
 
