@@ -22,6 +22,18 @@ namespace fs = std::filesystem;
 
 constexpr int kCanvasWidth = 160, kCanvasHeight = 150;
 
+// A top-down 32-bit layout of the canvas's size.
+BITMAPINFO CanvasInfo() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kCanvasWidth;
+    info.bmiHeader.biHeight = -kCanvasHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // A canvas of every colour: each pixel differs, so any pixel the AND picks wrongly shows.
 struct Canvas {
     ScopedWindowDc screen{nullptr};
@@ -33,8 +45,7 @@ struct Canvas {
         if (screenLike) {
             bitmap.reset(CreateCompatibleBitmap(screen.get(), kCanvasWidth, kCanvasHeight));
         } else {
-            BITMAPINFO info{};
-            info.bmiHeader = {sizeof(BITMAPINFOHEADER), kCanvasWidth, -kCanvasHeight, 1, 32, BI_RGB};
+            BITMAPINFO info = CanvasInfo();
             void* bits = nullptr;
             bitmap.reset(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         }
@@ -45,8 +56,7 @@ struct Canvas {
                 pattern[static_cast<size_t>(y) * kCanvasWidth + x] =
                     static_cast<uint32_t>((x * 37 + y * 11) & 0xFF) << 16 |
                     static_cast<uint32_t>((y * 29) & 0xFF) << 8 | static_cast<uint32_t>((x ^ y) * 7 & 0xFF);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kCanvasWidth, -kCanvasHeight, 1, 32, BI_RGB};
+        BITMAPINFO info = CanvasInfo();
         SetDIBitsToDevice(dc.get(), 0, 0, kCanvasWidth, kCanvasHeight, 0, 0, 0, kCanvasHeight, pattern.data(), &info,
                           DIB_RGB_COLORS);
     }
@@ -54,8 +64,7 @@ struct Canvas {
 
     std::vector<uint32_t> Pixels() const {
         std::vector<uint32_t> pixels(static_cast<size_t>(kCanvasWidth) * kCanvasHeight);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kCanvasWidth, -kCanvasHeight, 1, 32, BI_RGB};
+        BITMAPINFO info = CanvasInfo();
         GdiFlush();
         GetDIBits(dc.get(), bitmap.get(), 0, kCanvasHeight, pixels.data(), &info, DIB_RGB_COLORS);
         return pixels;
