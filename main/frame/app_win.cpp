@@ -21,6 +21,7 @@
 #include "shiori/module_host.h"
 #include "shiori/shiori.h"
 #include "window/page_image.h"
+#include "window/page_image_win.h"
 #include "window/paint_win.h"
 #include "window/pointer_state.h"
 
@@ -116,6 +117,7 @@ void Shutdown() {
     StopPageTurn();
     StopClockTimer();
     DeletePageBitmaps();
+    FinishPageImages();
     ReleaseMedia();
 }
 

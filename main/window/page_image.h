@@ -3,9 +3,24 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Images saved in this run; also the number in the next file's name.
 extern int32_t logImageCount;
 
 // The file name for image number `number`: the prefix, the number, ").jpg" or ").png".
 std::string PageImageName(const std::string& prefix, int32_t number, bool png);
+
+// One page to be written: its pixels (top-down rows of red, green, blue) and how.
+struct PageImageJob {
+    std::vector<uint8_t> rgb;
+    int32_t width = 0, height = 0;
+    int32_t logHeight = 0;  // 0 keeps the page's own size
+    bool png = false;
+    int32_t quality = 50;
+    std::string path;  // the final name
+};
+
+// The file's bytes: scaled to the log height (the width keeping the page's proportions),
+// then encoded. Empty when encoding fails.
+std::string EncodePageImage(const PageImageJob& job);

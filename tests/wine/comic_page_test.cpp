@@ -140,8 +140,9 @@ TEST(ComicPage, TranslationAnswersDecideWhatIsShown) {
         sender.join();
         // With the error, the box is what the user sees; that nothing is drawn then is
         // shown by the unit tests of the senders.
-        if (c.shown)
+        if (c.shown) {
             EXPECT_TRUE(WaitUntil([&] { return session.OnePanelPageShown(); }));
+        }
     }
 }
 
