@@ -12,6 +12,12 @@ if(QB_SANITIZE)
 endif()
 
 add_library(qbcore STATIC ${QB_PURE} ${QB_POSIX})
+if(QB_SANITIZE)
+    # stb's JPEG writer shifts negative coefficients left, which C++20 defines and every
+    # compiler does as expected; the sanitizer would stop every native JPEG encode.
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/lib/images/codec.cpp PROPERTIES COMPILE_OPTIONS
+        -fno-sanitize=shift-base)
+endif()
 target_include_directories(qbcore PUBLIC ${PROJECT_SOURCE_DIR}/main ${PROJECT_SOURCE_DIR}/lib)
 target_include_directories(qbcore SYSTEM PUBLIC /usr/include/stb)
 target_link_libraries(qbcore PUBLIC z)
