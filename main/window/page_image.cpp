@@ -19,12 +19,14 @@ std::string EncodePageImage(const PageImageJob& job) {
     int32_t width = job.width, height = job.height;
     std::vector<uint8_t> scaled;
     if (job.logHeight > 0 && job.logHeight != job.height) {
-        width = std::max<int32_t>(1, static_cast<int32_t>(static_cast<int64_t>(job.width) * job.logHeight / job.height));
+        width =
+            std::max<int32_t>(1, static_cast<int32_t>(static_cast<int64_t>(job.width) * job.logHeight / job.height));
         height = job.logHeight;
         if (width > kMaxImageSide || height > kMaxImageSide || static_cast<int64_t>(width) * height > kMaxImagePixels)
             return std::string();  // a log height past what any picture may be
         scaled = ResampleRgb(pixels, job.width, job.height, width, height);
         pixels = scaled.data();
     }
-    return job.png ? EncodePng(pixels, width, height) : EncodeJpeg(pixels, width, height, std::clamp(job.quality, 1, 100));
+    return job.png ? EncodePng(pixels, width, height)
+                   : EncodeJpeg(pixels, width, height, std::clamp(job.quality, 1, 100));
 }

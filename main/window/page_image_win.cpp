@@ -49,7 +49,7 @@ void WriterLoop() {
             job = std::move(waiting.front());
             waiting.pop_front();
         }
-        queueChanged.notify_all();  // room for the next page
+        queueChanged.notify_all();           // room for the next page
         const bool last = job.path.empty();  // the end of the run
         if (last)
             return;

@@ -6,13 +6,14 @@
 #include "platform/wide_win.h"
 #include "resources/resource.h"
 #include "window/popup_menu.h"
+#include "window/popup_menu_win.h"
 
 namespace {
 
-// The menu loaded from the resources, destroyed on every way out.
+// A menu destroyed on every way out.
 class LoadedMenu {
   public:
-    LoadedMenu() : menu_(LoadMenuW(instanceHandle, IDR_POPUPMENU)) {}
+    explicit LoadedMenu(HMENU menu) : menu_(menu) {}
     ~LoadedMenu() {
         if (menu_)
             DestroyMenu(menu_);
@@ -58,17 +59,14 @@ void FillSites(HMENU popup,
 
 }  // namespace
 
-void ShowPopupMenu() {
-    LoadedMenu menu;
-    HMENU popup = GetSubMenu(menu.get(), 0);
+HMENU BuildPopupMenu() {
+    HMENU menu = LoadMenuW(instanceHandle, IDR_POPUPMENU);
+    HMENU popup = GetSubMenu(menu, 0);
     if (!popup)
-        return;
+        return menu;
     HMENU ghosts = GetSubMenu(popup, 5);
     HMENU shells = GetSubMenu(popup, 6);
     HMENU options = GetSubMenu(popup, 8);
-
-    POINT at{8, 32};
-    ClientToScreen(mainWindow, &at);
 
     Check(options, ID_MENU_LOG, settings.log != 0);
     Check(options, ID_MENU_SOUND, settings.se != 0);
@@ -88,7 +86,16 @@ void ShowPopupMenu() {
     for (UINT i = 0; i < static_cast<UINT>(shellList.size()); ++i)
         Insert(shells, i, 0, static_cast<UINT>(kShellItemBase) + i,
                ShellMenuText(shellList[i].name, shellList[i].craftman));
+    return menu;
+}
 
+void ShowPopupMenu() {
+    LoadedMenu menu(BuildPopupMenu());
+    HMENU popup = GetSubMenu(menu.get(), 0);
+    if (!popup)
+        return;
+    POINT at{8, 32};
+    ClientToScreen(mainWindow, &at);
     // Without being the foreground window the menu would not close on a click elsewhere.
     SetForegroundWindow(mainWindow);
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, mainWindow, nullptr);

@@ -431,3 +431,27 @@ std::vector<std::string> RequestsFor(const ProgramFolder& folder, const std::str
 }
 
 }  // namespace harness
+
+#include "frame/app_win.h"
+#include "frame/frame.h"
+#include "frame/trace.h"
+
+namespace harness {
+
+InProcessProgram::InProcessProgram(const ProgramFolder& folder, const std::string& height) {
+    instanceHandle = GetModuleHandleW(nullptr);  // the tests carry the program's resources
+    programFolder = Narrow(folder.path().wstring()) + "\\";
+    traceLogPath = programFolder + "T_Log.txt";
+    running_ = Initialise(height) && CreateMainWindow();
+}
+
+InProcessProgram::~InProcessProgram() {
+    if (mainWindow)
+        DestroyWindow(mainWindow);
+    // The window's end posts the quit message, meant for the program's loop only.
+    MSG msg;
+    PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    Shutdown();
+}
+
+}  // namespace harness

@@ -206,3 +206,22 @@ class ScreenShot {
 std::vector<std::string> RequestsFor(const ProgramFolder& folder, const std::string& key);
 
 }  // namespace harness
+
+namespace harness {
+
+// The program itself run inside this test process on the folder: initialised, its window
+// created and its first ghost booted by the first paint, so a test can call into it and
+// read what it built. Shut down again when the object goes away.
+class InProcessProgram {
+  public:
+    InProcessProgram(const ProgramFolder& folder, const std::string& height);
+    ~InProcessProgram();
+    InProcessProgram(const InProcessProgram&) = delete;
+    InProcessProgram& operator=(const InProcessProgram&) = delete;
+    bool running() const { return running_; }
+
+  private:
+    bool running_ = false;
+};
+
+}  // namespace harness

@@ -56,19 +56,14 @@ void ComposeAndTurn(int n) {
 TEST(PageResources, GdiObjectsStayFlatOverAThousandPages) {
     ProgramFolder folder;
     InstallTestGhost(folder, "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n");
-    instanceHandle = GetModuleHandleW(nullptr);
-    programFolder = Narrow(folder.path().wstring()) + "\\";
-    traceLogPath = programFolder + "T_Log.txt";
-    ASSERT_TRUE(Initialise("600"));
-    ASSERT_TRUE(CreateMainWindow());  // its first paint boots the test ghost
+    InProcessProgram program(folder, "600");
+    ASSERT_TRUE(program.running());
     for (int n = 0; n < 10; ++n)
         ComposeAndTurn(n);
     const long afterTen = GdiObjectGauge();
     for (int n = 10; n < 1000; ++n)
         ComposeAndTurn(n);
     const long afterThousand = GdiObjectGauge();
-    DestroyWindow(mainWindow);
-    Shutdown();
     EXPECT_LE(afterThousand, afterTen + 8) << "GDI objects left behind by composing and painting pages";
 
     // The gauge does see objects that are left behind.
