@@ -15,7 +15,16 @@ std::string PageImageName(const std::string& prefix, int32_t number, bool png) {
 std::string EncodePageImage(const PageImageJob& job) {
     if (job.width <= 0 || job.height <= 0)
         return std::string();
-    const uint8_t* pixels = job.rgb.data();
+    if (job.pixels.size() < static_cast<size_t>(job.width) * static_cast<size_t>(job.height))
+        return std::string();
+    std::vector<uint8_t> rgb(static_cast<size_t>(job.width) * static_cast<size_t>(job.height) * 3);
+    for (size_t i = 0; i < rgb.size() / 3; ++i) {
+        const uint32_t p = job.pixels[i];
+        rgb[3 * i] = static_cast<uint8_t>(p >> 16);
+        rgb[3 * i + 1] = static_cast<uint8_t>(p >> 8);
+        rgb[3 * i + 2] = static_cast<uint8_t>(p);
+    }
+    const uint8_t* pixels = rgb.data();
     int32_t width = job.width, height = job.height;
     std::vector<uint8_t> scaled;
     if (job.logHeight > 0 && job.logHeight != job.height) {

@@ -11,9 +11,10 @@ extern int32_t logImageCount;
 // The file name for image number `number`: the prefix, the number, ").jpg" or ").png".
 std::string PageImageName(const std::string& prefix, int32_t number, bool png);
 
-// One page to be written: its pixels (top-down rows of red, green, blue) and how.
+// One page to be written: its pixels as the screen holds them (top-down rows of 32-bit
+// blue, green, red, unused) and how.
 struct PageImageJob {
-    std::vector<uint8_t> rgb;
+    std::vector<uint32_t> pixels;
     int32_t width = 0, height = 0;
     int32_t logHeight = 0;  // 0 keeps the page's own size
     bool png = false;

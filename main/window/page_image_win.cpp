@@ -7,8 +7,8 @@
 
 #include "frame/frame.h"
 #include "frame/settings.h"
-#include "images/images_win.h"
 #include "platform/files.h"
+#include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 #include "window/page_image.h"
 
@@ -21,7 +21,20 @@ constexpr size_t kMaxWaitingPages = 8;
 std::mutex queueLock;
 std::condition_variable queueChanged;
 std::deque<PageImageJob> waiting;
+bool writerBusy = false;
+// Pixel buffers the writer is done with. Fresh memory is slow to touch the first time
+// (a page's worth of page faults costs more than the copy), so buffers go round.
+std::vector<std::vector<uint32_t>> spareBuffers;
 std::thread writer;
+
+// The window's pages are copied through one DIB section kept for the run.
+struct CaptureSurface {
+    ScopedMemoryDc dc;
+    ScopedBitmap bitmap;
+    HGDIOBJ previous = nullptr;
+    const uint32_t* bits = nullptr;
+    int32_t width = 0, height = 0;
+} capture;
 
 // Written under a temporary name and then moved into place, so a page image is either
 // complete or absent, and a file already there is never replaced.
@@ -48,12 +61,21 @@ void WriterLoop() {
             queueChanged.wait(lock, [] { return !waiting.empty(); });
             job = std::move(waiting.front());
             waiting.pop_front();
+            writerBusy = true;
         }
         queueChanged.notify_all();           // room for the next page
         const bool last = job.path.empty();  // the end of the run
+        if (!last)
+            WritePageImage(job);
+        {
+            std::lock_guard<std::mutex> lock(queueLock);
+            writerBusy = false;
+            if (spareBuffers.size() < kMaxWaitingPages + 1)
+                spareBuffers.push_back(std::move(job.pixels));
+        }
+        queueChanged.notify_all();
         if (last)
             return;
-        WritePageImage(job);
     }
 }
 
@@ -66,25 +88,46 @@ void Enqueue(PageImageJob job) {
     queueChanged.notify_all();
 }
 
-bool Exists(const std::string& path) {
-    return GetFileAttributesW(ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+std::vector<uint32_t> TakeBuffer() {
+    std::lock_guard<std::mutex> lock(queueLock);
+    if (spareBuffers.empty())
+        return {};
+    std::vector<uint32_t> buffer = std::move(spareBuffers.back());
+    spareBuffers.pop_back();
+    return buffer;
 }
 
-// Top-down red, green, blue rows of a 24-bit picture of the image library.
-std::vector<uint8_t> TopDownRgb(const ImageLayout& layout) {
-    const int32_t w = layout.header->biWidth, h = layout.header->biHeight;
-    const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3);
-    std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* source = layout.pixels + static_cast<size_t>(h - 1 - y) * stride;
-        uint8_t* target = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
-        for (int32_t x = 0; x < w; ++x) {
-            target[3 * x] = source[3 * x + 2];
-            target[3 * x + 1] = source[3 * x + 1];
-            target[3 * x + 2] = source[3 * x];
-        }
-    }
-    return rgb;
+bool PrepareCapture(HDC dc, int32_t width, int32_t height) {
+    if (capture.bits && capture.width == width && capture.height == height)
+        return true;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    capture.dc.reset(CreateCompatibleDC(dc));
+    capture.bitmap.reset(CreateDIBSection(capture.dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!capture.bitmap || !bits)
+        return false;
+    capture.previous = SelectObject(capture.dc.get(), capture.bitmap.get());
+    capture.bits = static_cast<const uint32_t*>(bits);
+    capture.width = width;
+    capture.height = height;
+    return true;
+}
+
+void ReleaseCaptureSurface() {
+    if (capture.dc && capture.previous)
+        SelectObject(capture.dc.get(), capture.previous);
+    capture.dc.reset();
+    capture.bitmap.reset();
+    capture = CaptureSurface{};
+}
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesW(ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
@@ -100,22 +143,28 @@ void SavePageImage(HDC dc) {
         ++logImageCount;
     job.path = PageImageName(logFilePrefix, logImageCount, job.png);
     ++logImageCount;
-    ImageHandle image = CaptureImage(dc, 0, 0, windowWidth, windowHeight);
-    const ImageLayout* layout = GetImageLayout(image);
-    if (!layout) {
-        FreeImage(image);
+    job.width = windowWidth;
+    job.height = windowHeight;
+    if (!PrepareCapture(dc, job.width, job.height))
         return;
-    }
-    job.width = layout->header->biWidth;
-    job.height = layout->header->biHeight;
-    job.rgb = TopDownRgb(*layout);
-    FreeImage(image);
+    // One copy into memory the program owns; the rest is the writer's work.
+    BitBlt(capture.dc.get(), 0, 0, job.width, job.height, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    job.pixels = TakeBuffer();
+    job.pixels.assign(capture.bits, capture.bits + static_cast<size_t>(job.width) * static_cast<size_t>(job.height));
     Enqueue(std::move(job));
 }
 
+void WaitForPageImages() {
+    std::unique_lock<std::mutex> lock(queueLock);
+    queueChanged.wait(lock, [] { return waiting.empty() && !writerBusy; });
+}
+
 void FinishPageImages() {
-    if (!writer.joinable())
-        return;
-    Enqueue(PageImageJob{});  // an empty path ends the writer after the pages before it
-    writer.join();
+    if (writer.joinable()) {
+        Enqueue(PageImageJob{});  // an empty path ends the writer after the pages before it
+        writer.join();
+    }
+    ReleaseCaptureSurface();
+    spareBuffers.clear();
 }

@@ -9,6 +9,8 @@
 // a page turn never waits for an encoder.
 void SavePageImage(HDC dc);
 
-// Waits until every page taken so far is written: called at the end of the run, so a page
-// saved just before the program closes is still complete on disk.
+// Waits until every page taken so far is written.
+void WaitForPageImages();
+// Writes every page taken so far and stops the writer: called at the end of the run, so a
+// page saved just before the program closes is still complete on disk.
 void FinishPageImages();

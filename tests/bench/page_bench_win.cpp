@@ -34,8 +34,11 @@
 #include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 #include "window/page_draw_win.h"
+#include "window/page_image.h"
+#include "window/page_image_win.h"
 #include "window/page_state.h"
 #include "window/paint_win.h"
+#include "window/pointer_state.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +49,11 @@ double NowMs() {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
     return counter.QuadPart * 1000.0 / frequency.QuadPart;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Median milliseconds of `runs` calls.
@@ -189,6 +197,39 @@ LRESULT CALLBACK BarePaintProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The highest slot of a few fresh GDI objects: it climbs only when objects are leaked
+// (Wine does not count them for GetGuiResources).
+long GdiGauge() {
+    HBRUSH probes[8];
+    long highest = 0;
+    for (HBRUSH& probe : probes) {
+        probe = CreateSolidBrush(RGB(1, 2, 3));
+        highest = std::max(highest, static_cast<long>(LOWORD(reinterpret_cast<uintptr_t>(probe))));
+    }
+    for (HBRUSH probe : probes)
+        DeleteObject(probe);
+    return highest;
+}
+
+// A ghost whose module answers every talk request with the same one-page script as the
+// SSTP SEND below, so a click and a SEND show the same page. Its settings are written so
+// the program boots it.
+const char kOnePage[] = "\\0\\s[0]こんにちは。\\1\\s[10]やあ。";
+
+void InstallBenchGhost(const fs::path& folder) {
+    const fs::path ghost = folder / "ghost" / "benchghost";
+    fs::copy(fs::path(QB_FIXTURES).make_preferred() / "boot" / "testghost", ghost,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QB_TEST_SHIORI_DIR).make_preferred() / "test_shiori.dll",
+                  ghost / "ghost" / "master" / "test_shiori.dll", fs::copy_options::overwrite_existing);
+    std::ofstream(ghost / "ghost" / "master" / "answers.txt", std::ios::binary)
+        << "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n@@ OnBoot\nSHIORI/3.0 200 OK\nValue: " << kOnePage
+        << "\n\n@@ OnFirstBoot\nSHIORI/3.0 200 OK\nValue: " << kOnePage
+        << "\n\n@@ OnMouseDoubleClick\nSHIORI/3.0 200 OK\nValue: " << kOnePage
+        << "\n\n@@ OnTranslate\nSHIORI/3.0 204 No Content\n\n";
+    std::ofstream(folder / "qbstatus.txt", std::ios::binary) << "name,テストゴースト\r\nse,1\r\n";
+}
+
 // Boots the program's first ghost inside this process at the given window height.
 bool BootHere(const fs::path& folder, int height) {
     instanceHandle = GetModuleHandleW(nullptr);
@@ -205,20 +246,24 @@ void EndHere() {
     Shutdown();
 }
 
-// Returns the raw page's time at the larger height, the floor of the round trip below.
-double ComposeBenchmarks(const fs::path& folder, int runs) {
+struct ComposeFigures {
+    double rawPage = 0;  // at the larger height: the floor of the round trip below
+    double compose = 0;  // ComposePage at the larger height
+};
+
+ComposeFigures ComposeBenchmarks(const fs::path& folder, int runs) {
     const std::string script = EighteenLines();
-    double rawFloor = 0;
+    ComposeFigures figures;
     for (int height : {736, 952}) {
         if (!BootHere(folder, height)) {
             std::printf("the program did not boot at height %d\n", height);
-            return rawFloor;
+            return figures;
         }
         uint32_t seed = SeedForFullPage(script);
         if (!seed) {
             std::printf("no seed gives 9 panels and 18 balloons at height %d\n", height);
             EndHere();
-            return rawFloor;
+            return figures;
         }
         const double compose = Measure(runs, [&] {
             SeedRandom(seed);
@@ -242,7 +287,8 @@ double ComposeBenchmarks(const fs::path& folder, int runs) {
         ScopedBitmap page(CreateCompatibleBitmap(window.get(), windowWidth, windowHeight));
         ScopedSelect select(memory.get(), page.get());
         const double raw = Measure(runs, [&] { DrawRaw(memory.get(), plan, texts); });
-        rawFloor = raw;
+        figures.rawPage = raw;
+        figures.compose = compose;
         char what[64];
         std::snprintf(what, sizeof what, "ComposePage H %d (%zu glyphs)", height, plan.glyphs.size());
         Report(what, compose, "raw GDI page", raw, 2.0);
@@ -280,7 +326,86 @@ double ComposeBenchmarks(const fs::path& folder, int runs) {
         Report(what, turnDrawing, "full-window BitBlt in memory", memoryBlit, 2.0);
         EndHere();
     }
-    return rawFloor;
+    return figures;
+}
+
+// A click on the right edge bar until its page is painted, and saving a page as JPEG, at
+// height 952 with the sample ghost.
+double InteractionBenchmarks(const fs::path& folder, int runs, double compose) {
+    if (!BootHere(folder, 952))
+        return 0;
+    const int32_t bar = windowWidth - 12;
+    auto click = [&] {
+        HandleLeftPress(bar, 300);
+        HandleLeftRelease();
+        UpdateWindow(mainWindow);
+    };
+    click();  // the boot talk
+    const double clicked = Measure(runs, click);
+    std::printf("click on the edge bar to painted  %8.3f ms\n", clicked);
+
+    settings.logformat = LogFormat::Jpg;
+    settings.jpgquality = 50;
+    settings.logheight = 0;
+    // Each save timed alone, the writer idle before it: what a page turn waits for.
+    std::vector<double> saves;
+    for (int i = 0; i < runs; ++i) {
+        WaitForPageImages();
+        double start = NowMs();
+        SavePageImage(PageDc(1 - pageIndex));
+        saves.push_back(NowMs() - start);
+    }
+    FinishPageImages();
+    std::sort(saves.begin(), saves.end());
+    Report("SavePageImage H 952 on the window", saves[saves.size() / 2], "ComposePage H 952", compose, 1.0);
+    PageImageJob job;
+    job.width = windowWidth;
+    job.height = windowHeight;
+    job.pixels.assign(static_cast<size_t>(job.width) * job.height, 0x808080);
+    const double encode = Measure(std::min(runs, 21), [&] { EncodePageImage(job); });
+    std::printf("  (its JPEG encoding on the writer thread: %.3f ms)\n", encode);
+    EndHere();
+    return clicked;
+}
+
+// Pages clicked through with the log on: the GDI gauge and the handle count at the start
+// and the end, and every file complete.
+int ClickThrough(const fs::path& folder, int clicks) {
+    fs::remove_all(folder / "qblog");
+    fs::create_directories(folder / "qblog");
+    if (!BootHere(folder, 600))
+        return 1;
+    settings.log = 1;
+    settings.logformat = LogFormat::Jpg;
+    settings.logheight = 0;
+    const int32_t bar = windowWidth - 12;
+    DWORD handlesBefore = 0, handlesAfter = 0;
+    long gaugeBefore = 0;
+    for (int i = 0; i < clicks; ++i) {
+        HandleLeftPress(bar, 300);
+        HandleLeftRelease();
+        UpdateWindow(mainWindow);
+        if (i == 100) {
+            GetProcessHandleCount(GetCurrentProcess(), &handlesBefore);
+            gaugeBefore = GdiGauge();
+        }
+    }
+    FinishPageImages();
+    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
+    const long gaugeAfter = GdiGauge();
+    const int saved = logImageCount;
+    EndHere();
+    int files = 0, complete = 0;
+    for (const auto& entry : fs::directory_iterator(folder / "qblog")) {
+        ++files;
+        std::string bytes = ReadFile(entry.path());
+        complete += bytes.size() > 4 && bytes.compare(0, 2, "\xFF\xD8") == 0 &&
+                    bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
+    }
+    std::printf("%d clicks: %d pages saved, %d files, %d complete JPEG files\n", clicks, saved, files, complete);
+    std::printf("handles after 100 clicks %lu, at the end %lu; GDI gauge %ld, at the end %ld\n", handlesBefore,
+                handlesAfter, gaugeBefore, gaugeAfter);
+    return files == complete ? 0 : 1;
 }
 
 // --- the two-process round trips ---
@@ -344,11 +469,6 @@ HWND WaitForWindow(const wchar_t* className, const wchar_t* title) {
     return window;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 PROCESS_INFORMATION Start(const std::wstring& commandLine, const fs::path& folder) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -366,7 +486,8 @@ void End(PROCESS_INFORMATION& info, HWND window) {
     CloseHandle(info.hProcess);
 }
 
-void RoundTripBenchmarks(const fs::path& folder, double rawPage, int runs) {
+// Returns the SEND round trip's median.
+double RoundTripBenchmarks(const fs::path& folder, double rawPage, int runs) {
     HWND me = MakeReceiver(L"bench client");
     const std::string hwnd = "HWnd: " + std::to_string(static_cast<int32_t>(reinterpret_cast<intptr_t>(me))) + "\r\n";
 
@@ -386,16 +507,15 @@ void RoundTripBenchmarks(const fs::path& folder, double rawPage, int runs) {
         Sleep(20);
     std::vector<double> send;
     for (int i = 0; i < runs; ++i)
-        send.push_back(RoundTrip(window,
-                                 "SEND SSTP/1.1\r\nSender: bench\r\nScript: \\0\\s[0]こんにちは。\\1\\s[10]やあ。"
-                                 "\r\n" +
-                                     hwnd + "\r\n"));
+        send.push_back(RoundTrip(
+            window, "SEND SSTP/1.1\r\nSender: bench\r\nScript: " + std::string(kOnePage) + "\r\n" + hwnd + "\r\n"));
     End(quibbet, window);
     std::sort(bare.begin(), bare.end());
     std::sort(send.begin(), send.end());
     const double bareMedian = bare[bare.size() / 2], sendMedian = send[send.size() / 2];
     std::printf("bare copy-data round trip %8.3f ms\n", bareMedian);
     Report("SSTP SEND round trip H 952", sendMedian, "bare round trip + raw page", bareMedian + rawPage, 2.0);
+    return sendMedian;
 }
 
 int Echo() {
@@ -443,8 +563,17 @@ int main(int argc, char** argv) {
     fs::path folder = fs::path(temp) / (L"qb_page_bench_" + std::to_wstring(GetCurrentProcessId()));
     fs::remove_all(folder);
     fs::copy(fs::path(argv[1]), folder, fs::copy_options::recursive);
-    const double rawPage = ComposeBenchmarks(folder, runs);
-    RoundTripBenchmarks(folder, rawPage, runs);
+    if (argc > 3 && std::string(argv[2]) == "--clicks") {
+        const int status = ClickThrough(folder, std::atoi(argv[3]));
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        return status;
+    }
+    const ComposeFigures figures = ComposeBenchmarks(folder, runs);  // the sample ghost
+    InstallBenchGhost(folder);
+    const double click = InteractionBenchmarks(folder, runs, figures.compose);
+    const double sstp = RoundTripBenchmarks(folder, figures.rawPage, runs);
+    Report("click on the edge bar to painted", click, "SSTP SEND round trip", sstp, 1.5);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     return 0;

@@ -15,5 +15,7 @@ endif()
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     add_executable(page_bench_win ${CMAKE_CURRENT_LIST_DIR}/page_bench_win.cpp ${PROJECT_SOURCE_DIR}/main/resources/quibbet.rc)
     target_link_libraries(page_bench_win qbwin)
+    target_compile_definitions(page_bench_win PRIVATE QB_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures"
+        QB_TEST_SHIORI_DIR="Z:${CMAKE_BINARY_DIR}")
     target_link_options(page_bench_win PRIVATE -mconsole)
 endif()

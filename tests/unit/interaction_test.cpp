@@ -356,7 +356,7 @@ TEST(PageImages, NamesAndEncodedSizes) {
     PageImageJob job;
     job.width = 30;
     job.height = 40;
-    job.rgb.assign(30 * 40 * 3, 200);
+    job.pixels.assign(30 * 40, 0xC8C8C8);
     job.png = true;
     EXPECT_EQ(EncodePageImage(job).compare(1, 3, "PNG"), 0);
     job.png = false;

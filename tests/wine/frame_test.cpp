@@ -137,6 +137,8 @@ TEST(Frame, ShutdownClosesTheCompanionWindows) {
 
     ProgramFolder folder;
     InstallTestGhost(folder);
+    // Without its own boot notice, the program can only find the windows made here.
+    fs::remove(folder / "qbsys" / "quibbetmsg.exe");
     HWND window = nullptr;
     Process program = StartQuibbet(folder, L"600", &window);
     ASSERT_NE(window, nullptr);
