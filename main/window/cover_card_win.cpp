@@ -15,6 +15,7 @@
 #include "ghosts/ghost_boot.h"
 #include "ghosts/ghost_catalogue.h"
 #include "images/images_win.h"
+#include "platform/dib_win.h"
 #include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 #include "window/page_image_win.h"
@@ -55,12 +56,7 @@ std::vector<POINT> CollectPixels(HDC dc, int32_t left, int32_t top, int32_t righ
     const int32_t width = right - left + 1, height = bottom - top + 1;
     if (width <= 0 || height <= 0)
         return points;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDownDibInfo(width, height);
     void* bits = nullptr;
     ScopedMemoryDc copy(CreateCompatibleDC(dc));
     ScopedBitmap bitmap(CreateDIBSection(copy.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -8,6 +8,7 @@
 #include "frame/frame.h"
 #include "frame/settings.h"
 #include "platform/files.h"
+#include "platform/dib_win.h"
 #include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 #include "window/page_image.h"
@@ -100,12 +101,7 @@ std::vector<uint32_t> TakeBuffer() {
 bool PrepareCapture(HDC dc, int32_t width, int32_t height) {
     if (capture.bits && capture.width == width && capture.height == height)
         return true;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDownDibInfo(width, height);
     void* bits = nullptr;
     capture.dc.reset(CreateCompatibleDC(dc));
     capture.bitmap.reset(CreateDIBSection(capture.dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -29,6 +29,7 @@
 #include "frame/text.h"
 #include "frame/timers.h"
 #include "frame/trace.h"
+#include "gdi_gauge.h"
 #include "ghosts/surface_store.h"
 #include "images/images_win.h"
 #include "platform/scoped_win.h"
@@ -197,20 +198,6 @@ LRESULT CALLBACK BarePaintProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The highest slot of a few fresh GDI objects: it climbs only when objects are leaked
-// (Wine does not count them for GetGuiResources).
-long GdiGauge() {
-    HBRUSH probes[8];
-    long highest = 0;
-    for (HBRUSH& probe : probes) {
-        probe = CreateSolidBrush(RGB(1, 2, 3));
-        highest = std::max(highest, static_cast<long>(LOWORD(reinterpret_cast<uintptr_t>(probe))));
-    }
-    for (HBRUSH probe : probes)
-        DeleteObject(probe);
-    return highest;
-}
-
 // A ghost whose module answers every talk request with the same one-page script as the
 // SSTP SEND below, so a click and a SEND show the same page. Its settings are written so
 // the program boots it.
@@ -373,6 +360,7 @@ double InteractionBenchmarks(const fs::path& folder, int runs, double compose) {
 int ClickThrough(const fs::path& folder, int clicks) {
     fs::remove_all(folder / "qblog");
     fs::create_directories(folder / "qblog");
+    InstallBenchGhost(folder);  // a talk that opens no boxes, ten thousand times
     if (!BootHere(folder, 600))
         return 1;
     settings.log = 1;
@@ -387,12 +375,12 @@ int ClickThrough(const fs::path& folder, int clicks) {
         UpdateWindow(mainWindow);
         if (i == 100) {
             GetProcessHandleCount(GetCurrentProcess(), &handlesBefore);
-            gaugeBefore = GdiGauge();
+            gaugeBefore = GdiObjectGauge();
         }
     }
     FinishPageImages();
     GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
-    const long gaugeAfter = GdiGauge();
+    const long gaugeAfter = GdiObjectGauge();
     const int saved = logImageCount;
     EndHere();
     int files = 0, complete = 0;

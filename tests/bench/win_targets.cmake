@@ -14,6 +14,7 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
 endif()
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     add_executable(page_bench_win ${CMAKE_CURRENT_LIST_DIR}/page_bench_win.cpp ${PROJECT_SOURCE_DIR}/main/resources/quibbet.rc)
+    target_include_directories(page_bench_win PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine)
     target_link_libraries(page_bench_win qbwin)
     target_compile_definitions(page_bench_win PRIVATE QB_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures"
         QB_TEST_SHIORI_DIR="Z:${CMAKE_BINARY_DIR}")

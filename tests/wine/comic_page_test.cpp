@@ -11,7 +11,6 @@ using namespace harness;
 
 namespace {
 
-const char kVersion3[] = "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n";
 const char kKeepTranslation[] = "@@ OnTranslate\nSHIORI/3.0 204 No Content\n\n";
 
 // The one panel of a one-line page at window height 600 fills the content area.
@@ -21,36 +20,16 @@ std::string Sstp(const std::string& head, const std::string& headers) {
     return head + " SSTP/1.1\r\nSender: test\r\n" + headers + "Charset: Shift_JIS\r\n\r\n";
 }
 
-// A program booted on the test ghost at window height 600.
-class Session {
-  public:
-    explicit Session(const std::string& answers) {
-        InstallTestGhost(folder, std::string(kVersion3) + answers);
-        // The one-in-eight chance background would cover the panel colour the tests read.
-        fs::remove(folder / "qbdata" / "bg" / "happy.png");
-        quibbet = StartQuibbet(folder, L"600", &window);
-        booted = window && WaitUntil([&] { return FindLine(folder.TraceLines(), "> LoadGhost終了") >= 0; });
-    }
-    ~Session() {
-        if (window && IsWindow(window)) {
-            PostMessageW(window, WM_CLOSE, 0, 0);
-            quibbet.WaitExit();
-        }
-    }
-    // The one-panel page has come to rest: its left frame line shows from top to bottom.
-    bool OnePanelPageShown() const {
-        ScreenShot shot(window);
-        for (int y = kOnePanel.top; y < kOnePanel.bottom; ++y)
-            if (shot.At(kOnePanel.left, y) != RGB(0, 0, 0))
-                return false;
-        return true;
-    }
+using Session = TestGhostSession;
 
-    ProgramFolder folder;
-    Process quibbet;
-    HWND window = nullptr;
-    bool booted = false;
-};
+// The one-panel page has come to rest: its left frame line shows from top to bottom.
+bool OnePanelPageShown(HWND window) {
+    ScreenShot shot(window);
+    for (int y = kOnePanel.top; y < kOnePanel.bottom; ++y)
+        if (shot.At(kOnePanel.left, y) != RGB(0, 0, 0))
+            return false;
+    return true;
+}
 
 // Dark pixels with the white of a balloon above, below, left and right of them: the
 // strokes of balloon text (frames border a panel's colour on one side).
@@ -86,7 +65,7 @@ TEST(ComicPage, SstpSendShowsItsScriptAsAPageAndReplies) {
     ASSERT_EQ(translations.size(), 1u);
     EXPECT_NE(translations[0].find("Reference0: " + script + "\r\n"), std::string::npos);
 
-    ASSERT_TRUE(WaitUntil([&] { return session.OnePanelPageShown(); }));
+    ASSERT_TRUE(WaitUntil([&] { return OnePanelPageShown(session.window); }));
     ScreenShot shot(session.window);
     // A pale panel colour, each component 192-255, beside the frame.
     COLORREF fill = shot.At(kOnePanel.left + 5, kOnePanel.top + 5);
@@ -141,7 +120,7 @@ TEST(ComicPage, TranslationAnswersDecideWhatIsShown) {
         // With the error, the box is what the user sees; that nothing is drawn then is
         // shown by the unit tests of the senders.
         if (c.shown) {
-            EXPECT_TRUE(WaitUntil([&] { return session.OnePanelPageShown(); }));
+            EXPECT_TRUE(WaitUntil([&] { return OnePanelPageShown(session.window); }));
         }
     }
 }
@@ -208,7 +187,7 @@ TEST(ComicPage, InboxMessagesReachTheirHandlers) {
 
     // The script box shows its script without asking the ghost.
     SendCopyData(session.window, std::string("__ScRiPt__BoX__\x01\\0箱から"));
-    EXPECT_TRUE(WaitUntil([&] { return session.OnePanelPageShown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return OnePanelPageShown(session.window); }));
     EXPECT_EQ(talkRequests(), before);
 }
 

@@ -36,6 +36,23 @@ fs::path InstallTestGhost(const ProgramFolder& folder,
     return ghost;
 }
 
+TestGhostSession::TestGhostSession(const std::string& answers,
+                                   const std::function<void(const ProgramFolder&)>& prepare) {
+    InstallTestGhost(folder, "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n" + answers);
+    fs::remove(folder / "qbdata" / "bg" / "happy.png");
+    if (prepare)
+        prepare(folder);
+    quibbet = StartQuibbet(folder, L"600", &window);
+    booted = window && WaitUntil([&] { return FindLine(folder.TraceLines(), "> LoadGhost終了") >= 0; });
+}
+
+TestGhostSession::~TestGhostSession() {
+    if (window && IsWindow(window)) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        quibbet.WaitExit();
+    }
+}
+
 std::vector<std::string> ModuleLog(const ProgramFolder& folder) {
     std::string bytes = folder.Read("ghost/testghost/ghost/master/requests.log");
     std::vector<std::string> records;

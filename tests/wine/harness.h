@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dib_win.h"
 #include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 
@@ -103,12 +104,7 @@ void DismissMessageBox(const MessageBoxInfo& box);
 class ColouredDc {
   public:
     ColouredDc(int width, int height, COLORREF colour) : dc_(CreateCompatibleDC(nullptr)) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
+        BITMAPINFO info = TopDownDibInfo(width, height);
         bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
         old_ = SelectObject(dc_.get(), bitmap_.get());
         RECT all{0, 0, width, height};
@@ -156,6 +152,24 @@ fs::path InstallTestGhost(const ProgramFolder& folder,
                           const std::string& answers = "",
                           const wchar_t* module = L"test_shiori.dll",
                           bool writeSettings = true);
+// The real program started on the test ghost at window height 600, its module answering
+// the version request with SHIORI/3.0 and then from `answers`; `prepare` may change the
+// folder first. The one-in-eight chance background is taken away, so the tests can read
+// the panels' own colours. The program is closed at the end.
+class TestGhostSession {
+  public:
+    explicit TestGhostSession(const std::string& answers,
+                              const std::function<void(const ProgramFolder&)>& prepare = {});
+    ~TestGhostSession();
+    TestGhostSession(const TestGhostSession&) = delete;
+    TestGhostSession& operator=(const TestGhostSession&) = delete;
+
+    ProgramFolder folder;
+    Process quibbet;
+    HWND window = nullptr;
+    bool booted = false;  // the ghost booted: the trace says so
+};
+
 // What the test module logged: "[load]...", "[request]...", "[unload]" records in order.
 std::vector<std::string> ModuleLog(const ProgramFolder& folder);
 // Index of the first trace line equal to `line`, or -1.

@@ -9,28 +9,12 @@
 #include "frame/frame.h"
 #include "frame/timers.h"
 #include "frame/trace.h"
+#include "gdi_gauge.h"
 #include "harness.h"
 
 using namespace harness;
 
 namespace {
-
-// The process's GDI objects. Wine does not count them (GetGuiResources answers 0), but it
-// hands out the most recently freed handle slot first, so the highest slot of a few new
-// objects climbs only when objects are leaked.
-long GdiObjectGauge() {
-    if (DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS))
-        return static_cast<long>(count);
-    HBRUSH probes[8];
-    long highest = 0;
-    for (HBRUSH& probe : probes) {
-        probe = CreateSolidBrush(RGB(1, 2, 3));
-        highest = std::max(highest, static_cast<long>(LOWORD(reinterpret_cast<uintptr_t>(probe))));
-    }
-    for (HBRUSH probe : probes)
-        DeleteObject(probe);
-    return highest;
-}
 
 // A full page: nine panels, shouts, questions, links.
 std::string BusyPage(int n) {

@@ -11,6 +11,7 @@
 #include "ghosts/shell_loader.h"
 #include "ghosts/surface_store.h"
 #include "images/images_win.h"
+#include "platform/dib_win.h"
 #include "platform/scoped_win.h"
 #include "platform/wide_win.h"
 #include "window/surface_draw_win.h"
@@ -22,16 +23,8 @@ namespace fs = std::filesystem;
 
 constexpr int kCanvasWidth = 160, kCanvasHeight = 150;
 
-// A top-down 32-bit layout of the canvas's size.
 BITMAPINFO CanvasInfo() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kCanvasWidth;
-    info.bmiHeader.biHeight = -kCanvasHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
+    return TopDownDibInfo(kCanvasWidth, kCanvasHeight);
 }
 
 // A canvas of every colour: each pixel differs, so any pixel the AND picks wrongly shows.

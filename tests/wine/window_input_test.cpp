@@ -29,23 +29,10 @@ std::string Talk(int lines) {
     return "SHIORI/3.0 200 OK\nValue: " + script + "\n";
 }
 
-// A program booted on the test ghost at height 600, its cover card at rest.
-class Session {
+// The program on the test ghost at height 600, with what these tests do to it.
+class Session : public TestGhostSession {
   public:
-    explicit Session(const std::string& answers, const std::function<void(const ProgramFolder&)>& prepare = {}) {
-        InstallTestGhost(folder, std::string(kVersion3) + answers);
-        fs::remove(folder / "qbdata" / "bg" / "happy.png");
-        if (prepare)
-            prepare(folder);
-        quibbet = StartQuibbet(folder, L"600", &window);
-        booted = window && WaitUntil([&] { return FindLine(folder.TraceLines(), "> LoadGhost終了") >= 0; });
-    }
-    ~Session() {
-        if (window && IsWindow(window)) {
-            PostMessageW(window, WM_CLOSE, 0, 0);
-            quibbet.WaitExit();
-        }
-    }
+    using TestGhostSession::TestGhostSession;
     void Click(int x, int y) const {
         PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
@@ -56,11 +43,6 @@ class Session {
     bool ArrowShown() const {
         return ScreenShot(window).Count({kWidth - 52, kHeight - 48, kWidth - 20, kHeight - 24}, RGB(0, 255, 255)) > 10;
     }
-
-    ProgramFolder folder;
-    Process quibbet;
-    HWND window = nullptr;
-    bool booted = false;
 };
 
 TEST(WindowInput, EdgeBarTalksAndTurnsPagesAndKeysAreTold) {
