@@ -188,7 +188,10 @@ int Render(const RenderOptions& options) {
         PrintError("cannot write to the folder " + outDir);
         return kExitCannotWrite;
     }
-    const std::string outPrefix = options.outDir.empty() ? std::string() : outDir + "\\";
+    std::string outPrefix = options.outDir;
+    if (!outPrefix.empty() && outPrefix.back() != '/' &&
+        !(outPrefix.back() == '\\' && IsSingleByteAt(outPrefix, outPrefix.size() - 1)))
+        outPrefix += '\\';
     SetWindowGeometry(IntToText(options.height), Rect{}, 0);
     int code = RenderPages(script, options, outPrefix);
     ReleaseSurfaces();

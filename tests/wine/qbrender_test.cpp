@@ -154,7 +154,7 @@ bool SameFiles(const fs::path& a, const fs::path& b) {
     return true;
 }
 
-class QbRender : public testing::Test {
+class QbRenderAnyLocale : public testing::Test {
   protected:
     void SetUp() override { folder.Write("talk.txt", kTalk); }
     void TearDown() override {
@@ -169,7 +169,7 @@ class QbRender : public testing::Test {
 
 }  // namespace
 
-TEST_F(QbRender, PagesAreThePlansDrawnAsTheWindowDrawsThem) {
+TEST_F(QbRenderAnyLocale, PagesAreThePlansDrawnAsTheWindowDrawsThem) {
     fs::create_directories(folder / "nodata" / "bg");  // no backgrounds: plain panels
     RenderRun run = RunRender(folder, L"--ghost kotoha --seed 11 --height 600 --data nodata --out pages talk.txt");
     ASSERT_EQ(run.code, 0) << run.err;
@@ -219,7 +219,7 @@ TEST_F(QbRender, PagesAreThePlansDrawnAsTheWindowDrawsThem) {
     }
 }
 
-TEST_F(QbRender, StripOfAllPagesAndTheSameSeedGivesTheSameFiles) {
+TEST_F(QbRenderAnyLocale, StripOfAllPagesAndTheSameSeedGivesTheSameFiles) {
     RenderRun one = RunRender(folder, L"--ghost kotoha --seed 5 --height 400 --strip --out one talk.txt");
     RenderRun two = RunRender(folder, L"--ghost kotoha --seed 5 --height 400 --strip --out two talk.txt");
     ASSERT_EQ(one.code, 0) << one.err;
@@ -254,7 +254,7 @@ TEST_F(QbRender, StripOfAllPagesAndTheSameSeedGivesTheSameFiles) {
     FreeImage(last);
 }
 
-TEST_F(QbRender, EncodingsInputsShellsAndGhostFoldersGiveTheirPages) {
+TEST_F(QbRenderAnyLocale, EncodingsInputsShellsAndGhostFoldersGiveTheirPages) {
     const std::string utf8 = Utf8(kTalk);
     std::string lines = utf8;  // one speech per line, as authors lay talk out
     for (size_t p = lines.find("\\1"); p != std::string::npos; p = lines.find("\\1", p + 4))
@@ -274,6 +274,7 @@ TEST_F(QbRender, EncodingsInputsShellsAndGhostFoldersGiveTheirPages) {
         {L"--ghost \"mine\\kotoha copy\" --shell master --out elsewhere talk.txt", ""},
         {L"--ghost kotoha --shell winter --out winter talk.txt", ""},
         {L"--ghost kotoha --shell ふゆじたく --out winter-by-name talk.txt", ""},
+        {L"--ghost kotoha --out winter-by-script -", std::string("\\![change,shell,ふゆじたく]") + kTalk},
         {L"--ghost kotoha --format jpg --quality 80 --out jpg talk.txt", ""},
     };
     for (const Case& c : cases) {
@@ -284,6 +285,7 @@ TEST_F(QbRender, EncodingsInputsShellsAndGhostFoldersGiveTheirPages) {
     EXPECT_TRUE(SameFiles(folder / "sjis", folder / "flag"));
     EXPECT_TRUE(SameFiles(folder / "sjis", folder / "elsewhere"));
     EXPECT_TRUE(SameFiles(folder / "winter", folder / "winter-by-name"));
+    EXPECT_TRUE(SameFiles(folder / "winter", folder / "winter-by-script"));
     EXPECT_EQ(Listing(folder / "winter"), Listing(folder / "sjis"));
     EXPECT_FALSE(SameFiles(folder / "winter", folder / "sjis"));  // other clothes
     std::vector<std::string> jpg = Listing(folder / "jpg");
@@ -292,7 +294,7 @@ TEST_F(QbRender, EncodingsInputsShellsAndGhostFoldersGiveTheirPages) {
     EXPECT_EQ(ReadFileBytes(folder / "jpg" / "page001.jpg").substr(0, 3), "\xFF\xD8\xFF");
 }
 
-TEST_F(QbRender, EveryFailureGivesItsCodeAndMessage) {
+TEST_F(QbRenderAnyLocale, EveryFailureGivesItsCodeAndMessage) {
     folder.Write("afile", "x");
     // A ghost whose only surface picture is broken, with a profile, and one with no shell
     // folder at all and no profile.
