@@ -1,13 +1,16 @@
-# Lays out the program folder: quibbet.exe at the top, the small programs in qbsys,
-# generated pictures and sounds in qbdata, empty qbtemp and qblog, the sample ghost.
+# Lays out the program folder: quibbet.exe and the other TOP_PROGRAMS at the top, the small
+# programs in qbsys, generated pictures and sounds in qbdata, empty qbtemp and qblog, the
+# sample ghost.
 file(MAKE_DIRECTORY ${OUT}/qbsys ${OUT}/qbdata/bg ${OUT}/qbdata/se ${OUT}/qbtemp ${OUT}/qblog ${OUT}/ghost)
 string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
+string(REPLACE "|" ";" TOP_PROGRAMS "${TOP_PROGRAMS}")
 foreach(p IN LISTS PROGRAMS)
     if(p STREQUAL "")
         continue()
     endif()
-    get_filename_component(name ${p} NAME)
-    if(name STREQUAL "quibbet.exe")
+    get_filename_component(name ${p} NAME_WE)
+    list(FIND TOP_PROGRAMS ${name} top)
+    if(top GREATER -1)
         file(COPY ${p} DESTINATION ${OUT})
     else()
         file(COPY ${p} DESTINATION ${OUT}/qbsys)

@@ -38,11 +38,19 @@ list(FILTER QB_SAMPLE_SOURCES EXCLUDE REGEX "_win\\.cpp$")
 add_library(samplecore STATIC ${QB_SAMPLE_SOURCES})
 target_include_directories(samplecore PUBLIC ${PROJECT_SOURCE_DIR}/sample)
 
+# The pure parts of the command-line renderer (options, file names, script text, strip);
+# its program is built by the Windows trees (qbrender/win_targets.cmake).
+file(GLOB QB_RENDER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/qbrender/*.cpp)
+list(FILTER QB_RENDER_SOURCES EXCLUDE REGEX "_win\\.cpp$")
+add_library(qbrendercore STATIC ${QB_RENDER_SOURCES})
+target_include_directories(qbrendercore PUBLIC ${PROJECT_SOURCE_DIR}/qbrender)
+target_link_libraries(qbrendercore PUBLIC qbcore)
+
 find_package(GTest REQUIRED)
 include(GoogleTest)
 file(GLOB QB_UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${QB_UNIT_TESTS})
-target_link_libraries(unit_tests qbcore qbgen samplecore GTest::gtest_main)
+target_link_libraries(unit_tests qbcore qbgen samplecore qbrendercore GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE QB_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QB_SAMPLE="${PROJECT_SOURCE_DIR}/sample")
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)

@@ -46,14 +46,18 @@ endforeach()
 set(QB_STAGE_DIR ${PROJECT_SOURCE_DIR}/build/native/stage CACHE PATH "Stage folder of the native build (holds qbdata)")
 set(QB_PROGRAM_DIR ${CMAKE_BINARY_DIR}/quibbet)
 set(QB_PROGRAM_FILES $<TARGET_FILE:quibbet>)
-foreach(t IN LISTS QB_SMALL_PROGRAMS)
+# Small programs go to qbsys; programs a win_targets.cmake adds to QB_TOP_PROGRAMS stand
+# beside quibbet.exe.
+foreach(t IN LISTS QB_SMALL_PROGRAMS QB_TOP_PROGRAMS)
     list(APPEND QB_PROGRAM_FILES $<TARGET_FILE:${t}>)
 endforeach()
 string(REPLACE ";" "|" QB_PROGRAM_FILES "${QB_PROGRAM_FILES}")
+set(QB_TOP_NAMES quibbet ${QB_TOP_PROGRAMS})
+string(REPLACE ";" "|" QB_TOP_NAMES "${QB_TOP_NAMES}")
 add_custom_target(program_folder ALL
     COMMAND ${CMAKE_COMMAND} -DOUT=${QB_PROGRAM_DIR} -DSRC=${PROJECT_SOURCE_DIR} -DBIN=${CMAKE_BINARY_DIR} -DSTAGE=${QB_STAGE_DIR}
-            -DPROGRAMS=${QB_PROGRAM_FILES} -P ${PROJECT_SOURCE_DIR}/cmake/assemble.cmake
-    DEPENDS quibbet ${QB_SMALL_PROGRAMS}
+            -DPROGRAMS=${QB_PROGRAM_FILES} -DTOP_PROGRAMS=${QB_TOP_NAMES} -P ${PROJECT_SOURCE_DIR}/cmake/assemble.cmake
+    DEPENDS quibbet ${QB_SMALL_PROGRAMS} ${QB_TOP_PROGRAMS}
     VERBATIM)
 
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64" AND BUILD_TESTING)

@@ -2,7 +2,6 @@
 
 #include "comic/comic_model.h"
 #include "comic/layout.h"
-#include "comic/page_plan.h"
 #include "comic/page_show.h"
 #include "comic/segment.h"
 #include "frame/frame.h"
@@ -51,23 +50,35 @@ void CarryOutScriptCommands(const ScriptCommands& commands) {
     }
 }
 
-void ComposePage(const std::string& script, uint8_t turnDirection) {
+bool BeginTalk(const std::string& script, ScriptCommands& commands) {
+    commands = ScriptCommands{};
     if (scriptLines.empty()) {
-        ScriptCommands commands;
-        std::string text = PreprocessScript(script, CurrentPreprocessContext(), &commands);
-        CarryOutScriptCommands(commands);
-        SplitScript(text, scriptLines);
+        SplitScript(PreprocessScript(script, CurrentPreprocessContext(), &commands), scriptLines);
         if (scriptLines.empty())
-            return;
+            return false;
         ScoreLines(scriptLines);
     }
+    return true;
+}
+
+PagePlan PlanNextPage() {
     pagePanels.clear();
     LayOutNextPage(scriptLines, pagePanels, windowHeight);
-    if (OffersChoice(pagePanels))
-        StopClockTimer();
     PagePlan plan = PlanPage(scriptLines, pagePanels, windowWidth, windowHeight);
-    pageHitAreas = plan.hitAreas;
     // Lines the page could not hold (past nine panels) go with it and are never shown.
     RemoveShownLines(scriptLines);
+    return plan;
+}
+
+void ComposePage(const std::string& script, uint8_t turnDirection) {
+    ScriptCommands commands;
+    const bool pending = BeginTalk(script, commands);
+    CarryOutScriptCommands(commands);
+    if (!pending)
+        return;
+    PagePlan plan = PlanNextPage();
+    if (OffersChoice(pagePanels))
+        StopClockTimer();
+    pageHitAreas = plan.hitAreas;
     ShowPage(plan, turnDirection);
 }

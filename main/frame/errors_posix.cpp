@@ -6,7 +6,13 @@
 std::vector<ReportedError> reportedErrors;
 std::vector<std::string> shownNotices;
 
+ErrorReporter errorReporter = nullptr;
+
 void ReportError(const std::string& where, const std::string& message) {
+    if (errorReporter) {
+        errorReporter("エラー - " + where, message);
+        return;
+    }
     reportedErrors.push_back({"エラー - " + where, message});
 }
 

@@ -7,8 +7,14 @@
 #include "frame/frame.h"
 #include "platform/wide_win.h"
 
+ErrorReporter errorReporter = nullptr;
+
 void ReportError(const std::string& where, const std::string& message) {
     std::string caption = "エラー - " + where;
+    if (errorReporter) {
+        errorReporter(caption, message);
+        return;
+    }
     MessageBoxW(nullptr, ToWide(message).c_str(), ToWide(caption).c_str(), MB_OK | MB_ICONWARNING);
 }
 

@@ -12,8 +12,7 @@ const char* const kSoundFiles[kMediaSlots] = {
     "qbdata\\se\\about.wav", "qbdata\\se\\wakeup.wav", "qbdata\\se\\change.wav",
 };
 const char* const kBackgroundFiles[kMediaSlots] = {
-    "qbdata\\bg\\none.png", "qbdata\\bg\\happy.png", "qbdata\\bg\\gather.png",
-    "qbdata\\bg\\fall.png", "qbdata\\bg\\flash.png", "qbdata\\bg\\horzline.png",
+    "none.png", "happy.png", "gather.png", "fall.png", "flash.png", "horzline.png",
 };
 }  // namespace
 
@@ -25,9 +24,17 @@ void LoadSoundEffects() {
 }
 
 void LoadBackgrounds() {
+    LoadBackgroundsFrom(programFolder + "qbdata\\bg\\");
+}
+
+int LoadBackgroundsFrom(const std::string& folder) {
     // A file that cannot be opened or is no picture loads as 0: the slot stays empty.
-    for (int i = 0; i < kMediaSlots; ++i)
-        backgroundImages[i] = LoadImageFile(programFolder + kBackgroundFiles[i]);
+    int loaded = 0;
+    for (int i = 0; i < kMediaSlots; ++i) {
+        backgroundImages[i] = LoadImageFile(folder + kBackgroundFiles[i]);
+        loaded += backgroundImages[i] != 0;
+    }
+    return loaded;
 }
 
 void ReleaseMedia() {

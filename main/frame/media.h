@@ -14,6 +14,8 @@ extern std::array<ImageHandle, kMediaSlots> backgroundImages;  // 0 when missing
 // Fills every slot whose file opens; the others stay empty, each in its own place.
 void LoadSoundEffects();
 void LoadBackgrounds();
+// The same from another folder (ending with a backslash); the number of slots filled.
+int LoadBackgroundsFrom(const std::string& folder);
 void ReleaseMedia();
 
 // Plays one slot without waiting, when sound effects are on and the slot holds a sound.

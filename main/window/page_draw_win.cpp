@@ -151,3 +151,11 @@ void DrawPagePlan(HDC dc, const PagePlan& plan) {
     DrawGlyphs(dc, plan);
     DrawFrames(dc, plan);
 }
+
+void DrawWholePage(HDC dc, const PagePlan& plan) {
+    SetBkMode(dc, TRANSPARENT);
+    SetBkColor(dc, RGB(255, 255, 255));
+    RECT all{0, 0, plan.width, plan.height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawPagePlan(dc, plan);
+}

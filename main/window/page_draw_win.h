@@ -10,5 +10,9 @@
 // Every GDI object it creates is released before it returns.
 void DrawPagePlan(HDC dc, const PagePlan& plan);
 
+// A whole page, as every page bitmap is drawn: the context set to a transparent
+// background mode and a white background colour, the plan's page filled white, the plan.
+void DrawWholePage(HDC dc, const PagePlan& plan);
+
 // The balloon font: "ＭＳ ゴシック" 12 x 6, normal weight, Shift_JIS, underlined for links.
 HFONT CreateBalloonFont(bool underline);

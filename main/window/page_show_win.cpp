@@ -14,11 +14,7 @@ void ShowPage(const PagePlan& plan, uint8_t turnDirection) {
     HDC page = PageDc(pageIndex);
     if (!page)
         return;  // the window has not been painted yet: there is nothing to draw into
-    SetBkMode(page, TRANSPARENT);
-    SetBkColor(page, RGB(255, 255, 255));
-    RECT all{clientRect.left, clientRect.top, clientRect.right, clientRect.bottom};
-    FillRect(page, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    DrawPagePlan(page, plan);
+    DrawWholePage(page, plan);
     pageIndex = 1 - pageIndex;
     if (settings.log)
         SavePageImage(page);
