@@ -42,6 +42,7 @@ struct HandOver {
 SOCKET listener = INVALID_SOCKET;
 HWND handOverWindow = nullptr;  // message-only window of the window thread
 ScopedHandle stopEvent;
+ScopedHandle acceptEvent;  // auto-reset, set by the listener when a connection waits
 std::atomic<bool> stopping{false};
 std::vector<std::thread> workers;
 
@@ -74,16 +75,19 @@ DWORD Slice(ULONGLONG deadline) {
 
 bool SendAll(SOCKET socket, const std::string& bytes) {
     ULONGLONG deadline = Now() + kReadDeadlineMs;
+    // The socket is tried first and waited on only when it is full: under Wine each wait
+    // costs about a millisecond, more than a whole answer takes to send.
     for (size_t sent = 0; sent < bytes.size();) {
         if (stopping || Now() >= deadline)
             return false;
-        if (!WaitFor(socket, true, Slice(deadline)))
-            continue;
         int n = send(socket, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
-        if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK)
-            return false;
-        if (n > 0)
+        if (n > 0) {
             sent += static_cast<size_t>(n);
+        } else if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK) {
+            WaitFor(socket, true, Slice(deadline));
+        } else {
+            return false;
+        }
     }
     return true;
 }
@@ -132,15 +136,16 @@ void Serve(SOCKET client) {
             timedOut = true;
             break;
         }
-        if (!WaitFor(client, false, Slice(deadline)))
-            continue;
+        // What a client sends right after connecting is usually there already: read first,
+        // wait only when nothing is.
         int n = recv(client, buffer, sizeof buffer, 0);
         if (n == 0)
             break;  // the client has sent all it will: answer what came
         if (n < 0) {
-            if (WSAGetLastError() == WSAEWOULDBLOCK)
-                continue;
-            return;
+            if (WSAGetLastError() != WSAEWOULDBLOCK)
+                return;
+            WaitFor(client, false, Slice(deadline));
+            continue;
         }
         received.append(buffer, static_cast<size_t>(n));
         state = ClassifySstpBytes(received);
@@ -163,12 +168,18 @@ void Serve(SOCKET client) {
 }
 
 void ServeConnections() {
+    // One worker wakes per connection: the event resets as it lets one waiter through,
+    // and accepting signals it again while more connections wait.
+    HANDLE waits[] = {acceptEvent.get(), stopEvent.get()};
     while (!stopping) {
-        if (!WaitFor(listener, false, kSliceMs))
-            continue;
+        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0)
+            continue;  // the stop event: the loop ends
         SOCKET client = accept(listener, nullptr, nullptr);
         if (client == INVALID_SOCKET)
             continue;  // another worker took it, or the client has gone again
+        // An accepted socket inherits the listener's event selection; this one is read
+        // and written directly.
+        WSAEventSelect(client, nullptr, 0);
         u_long nonBlocking = 1;
         ioctlsocket(client, FIONBIO, &nonBlocking);
         Serve(client);
@@ -228,7 +239,9 @@ bool StartSstpListener(int32_t port) {
         return false;
     }
     stopEvent.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!stopEvent || !CreateHandOverWindow()) {
+    acceptEvent.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    if (!stopEvent || !acceptEvent || WSAEventSelect(listener, acceptEvent.get(), FD_ACCEPT) != 0 ||
+        !CreateHandOverWindow()) {
         closesocket(listener);
         listener = INVALID_SOCKET;
         WSACleanup();
@@ -259,5 +272,6 @@ void StopSstpListener() {
     DestroyWindow(handOverWindow);
     handOverWindow = nullptr;
     stopEvent.reset();
+    acceptEvent.reset();
     WSACleanup();
 }

@@ -366,6 +366,8 @@ int ClickThrough(const fs::path& folder, int clicks) {
     settings.log = 1;
     settings.logformat = LogFormat::Jpg;
     settings.logheight = 0;
+    // The program names its images after its own file's folder; here that is the build's.
+    logFilePrefix = programFolder + "qblog\\bench(";
     const int32_t bar = windowWidth - 12;
     DWORD handlesBefore = 0, handlesAfter = 0;
     long gaugeBefore = 0;
@@ -391,8 +393,8 @@ int ClickThrough(const fs::path& folder, int clicks) {
                     bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
     }
     std::printf("%d clicks: %d pages saved, %d files, %d complete JPEG files\n", clicks, saved, files, complete);
-    std::printf("handles after 100 clicks %lu, at the end %lu; GDI gauge %ld, at the end %ld\n", handlesBefore,
-                handlesAfter, gaugeBefore, gaugeAfter);
+    std::printf("handles after 100 clicks %lu, at the end %lu (0: not counted here); GDI gauge %ld, at the end %ld\n",
+                handlesBefore, handlesAfter, gaugeBefore, gaugeAfter);
     return files == complete ? 0 : 1;
 }
 

@@ -2,8 +2,9 @@
 // trip of 1000 requests in a row on each road, then 8 clients at once, with the
 // program's private memory before and after. Run from the build folder:
 //   tools/wine_harness.sh build/win64 wine build/win64/sstp_bench_win.exe build/win64/quibbet
-// The requests are EXECUTE GetName, answered on the window thread without the ghost, and
-// a copy-data SEND text; both reach the window thread once per request.
+// Both roads carry the same SEND of a one-page script: the ghost translates it and the
+// page is drawn each time; the TCP client reads the answer, the copy-data sender returns
+// once the window has handled it.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,8 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kRequest[] = "EXECUTE SSTP/1.1\r\nSender: bench\r\nCommand: GetName\r\n\r\n";
-const char kCopyDataSend[] = "SEND SSTP/1.1\r\nSender: bench\r\nScript: \\0\\e\r\n\r\n";
+const char kRequest[] = "SEND SSTP/1.1\r\nSender: bench\r\nScript: \\0\\s[0]こんにちは。\\1\\s[10]やあ。\r\n\r\n";
+const char kExecute[] = "EXECUTE SSTP/1.1\r\nSender: bench\r\nCommand: GetName\r\n\r\n";
+const char kCopyDataSend[] = "SEND SSTP/1.1\r\nSender: bench\r\nScript: \\0\\s[0]こんにちは。\\1\\s[10]やあ。\r\n\r\n";
 
 double NowMs() {
     LARGE_INTEGER frequency, counter;
@@ -59,7 +62,7 @@ int FreePort() {
 }
 
 // One request over a fresh connection; the whole answer, or empty on any failure.
-std::string Exchange(int port) {
+std::string Exchange(int port, const char* request = kRequest) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     DWORD timeout = 20000;
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
@@ -69,7 +72,7 @@ std::string Exchange(int port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string answer;
     if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(s, kRequest, sizeof kRequest - 1, 0) == static_cast<int>(sizeof kRequest - 1)) {
+        send(s, request, static_cast<int>(std::strlen(request)), 0) == static_cast<int>(std::strlen(request))) {
         char buffer[1024];
         for (int n; (n = recv(s, buffer, sizeof buffer, 0)) > 0;)
             answer.append(buffer, static_cast<size_t>(n));
@@ -203,6 +206,13 @@ int wmain(int argc, wchar_t** argv) {
         tcp.push_back(NowMs() - start);
     }
     double memoryAfterRow = PrivateMegabytes(info.hProcess);
+    // The listener's own share: a request the program answers without the ghost or a page.
+    std::vector<double> execute;
+    for (int i = 0; i < 200; ++i) {
+        double start = NowMs();
+        Exchange(port, kExecute);
+        execute.push_back(NowMs() - start);
+    }
 
     std::atomic<int> concurrentAnswered{0};
     double concurrentStart = NowMs();
@@ -217,9 +227,10 @@ int wmain(int argc, wchar_t** argv) {
     double concurrentMs = NowMs() - concurrentStart;
     double memoryEnd = PrivateMegabytes(info.hProcess);
 
-    std::printf("copy-data round trip: median %.3f ms over 1000\n", Median(copyData));
-    std::printf("TCP EXECUTE round trip: median %.3f ms over 1000, %d answered 200\n", Median(tcp), answered);
+    std::printf("copy-data SEND round trip: median %.3f ms over 1000\n", Median(copyData));
+    std::printf("TCP SEND round trip: median %.3f ms over 1000, %d answered 200\n", Median(tcp), answered);
     std::printf("ratio TCP / copy-data: %.2f\n", Median(tcp) / Median(copyData));
+    std::printf("TCP EXECUTE round trip (no ghost, no page): median %.3f ms over 200\n", Median(execute));
     std::printf("bare loopback TCP round trip in one process: median %.3f ms over 1000\n", BareLoopbackMedian());
     std::printf("8 clients x 125 at once: %d of 1000 answered 200 in %.0f ms\n", concurrentAnswered.load(),
                 concurrentMs);

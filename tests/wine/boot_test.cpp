@@ -24,21 +24,6 @@ void WaitForNoticeClosed() {
     WaitUntil([&] { return !IsWindow(notice); });
 }
 
-// The notice window's text: the one child that shows it.
-std::wstring NoticeText(HWND notice) {
-    std::wstring found;
-    EnumChildWindows(
-        notice,
-        [](HWND child, LPARAM out) {
-            std::wstring text = WindowText(child);
-            if (text.find(L"Quibbet") != std::wstring::npos)
-                *reinterpret_cast<std::wstring*>(out) = text;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // Starts, waits for the boot to finish, closes, and returns the exit code.
 long BootAndClose(const ProgramFolder& folder, HWND* windowOut = nullptr) {
     HWND window = nullptr;
@@ -133,15 +118,10 @@ TEST(Boot, TheNoticeWindowIsStartedAndClosedByTheTimer) {
     HWND window = nullptr;
     Process quibbet = StartQuibbet(folder, L"600", &window);
     ASSERT_NE(window, nullptr);
-    HWND notice = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (notice = FindWindowW(L"#32770", L"QUIBBET/quibbetmsg")) != nullptr; }));
-    // The notice's text is set after its window exists: wait for the text itself.
-    std::wstring text;
-    EXPECT_TRUE(WaitUntil([&] {
-        text = NoticeText(notice);
-        return !text.empty();
-    }));
-    EXPECT_EQ(text, Wide("Quibbet 起動中です...\r\n\r\nテストゴースト / Tester"));
+    NoticeInfo shown = WaitForNotice();
+    ASSERT_NE(shown.window, nullptr);
+    EXPECT_EQ(shown.text, Wide("Quibbet 起動中です...\r\n\r\nテストゴースト / Tester"));
+    HWND notice = shown.window;
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }, std::chrono::seconds(5)));
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(quibbet.WaitExit(), 0);

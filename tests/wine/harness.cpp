@@ -53,6 +53,26 @@ TestGhostSession::~TestGhostSession() {
     }
 }
 
+NoticeInfo WaitForNotice() {
+    NoticeInfo notice;
+    if (!WaitUntil([&] { return (notice.window = FindWindowW(L"#32770", L"QUIBBET/quibbetmsg")) != nullptr; }))
+        return notice;
+    // The notice's text is set after its window exists: wait for the text itself.
+    WaitUntil([&] {
+        EnumChildWindows(
+            notice.window,
+            [](HWND child, LPARAM out) {
+                std::wstring text = WindowText(child);
+                if (text.find(L"Quibbet") != std::wstring::npos)
+                    *reinterpret_cast<std::wstring*>(out) = text;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&notice.text));
+        return !notice.text.empty();
+    });
+    return notice;
+}
+
 std::vector<std::string> ModuleLog(const ProgramFolder& folder) {
     std::string bytes = folder.Read("ghost/testghost/ghost/master/requests.log");
     std::vector<std::string> records;

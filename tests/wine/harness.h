@@ -170,6 +170,14 @@ class TestGhostSession {
     bool booted = false;  // the ghost booted: the trace says so
 };
 
+// The boot notice window (class #32770, "QUIBBET/quibbetmsg") once it shows its text,
+// and that text; a null window when none appears.
+struct NoticeInfo {
+    HWND window = nullptr;
+    std::wstring text;
+};
+NoticeInfo WaitForNotice();
+
 // What the test module logged: "[load]...", "[request]...", "[unload]" records in order.
 std::vector<std::string> ModuleLog(const ProgramFolder& folder);
 // Index of the first trace line equal to `line`, or -1.

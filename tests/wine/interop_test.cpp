@@ -23,28 +23,6 @@ bool WaitForTrace(const ProgramFolder& folder, const std::string& line) {
     return WaitUntil([&] { return FindLine(folder.TraceLines(), line) >= 0; });
 }
 
-// The text of the boot notice window, once it shows one.
-std::wstring NoticeText() {
-    HWND notice = nullptr;
-    if (!WaitUntil([&] { return (notice = FindWindowW(L"#32770", L"QUIBBET/quibbetmsg")) != nullptr; }))
-        return L"";
-    wchar_t text[256] = {};
-    WaitUntil([&] {
-        EnumChildWindows(
-            notice,
-            [](HWND child, LPARAM out) {
-                wchar_t buffer[256];
-                GetWindowTextW(child, buffer, 256);
-                if (wcsstr(buffer, L"Quibbet"))
-                    wcscpy(reinterpret_cast<wchar_t*>(out), buffer);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(text));
-        return text[0] != 0;
-    });
-    return text;
-}
-
 // The test ghost with its ghost and shell files replaced by UTF-8 ones.
 void InstallUtf8Ghost(const ProgramFolder& folder, const std::string& answers, const char* settingsName) {
     fs::path ghost = InstallTestGhost(folder, answers, L"test_shiori.dll", false);
@@ -184,15 +162,25 @@ TEST(CharsetAnyLocale, TablesAgreeWithWindowsCodePage932) {
 TEST(Utf8Ghost, BootsWithItsNamesAndIsFoundThroughTheSakuraBlock) {
     ProgramFolder folder;
     // The module answers in UTF-8 too; the settings name the ghost as the program reads it.
-    InstallUtf8Ghost(folder, "@@ version\nSHIORI/3.0 200 OK\nCharset: UTF-8\nValue: 1.0\n\n", "ユーティーエフ〓");
+    InstallUtf8Ghost(folder,
+                     std::string("@@ version\nSHIORI/3.0 200 OK\nCharset: UTF-8\nValue: 1.0\n\n") +
+                         u8"@@ OnTalk\nSHIORI/3.0 200 OK\nCharset: UTF-8\nValue: \\0はなの話、表示\n\n",
+                     "ユーティーエフ〓");
     HWND window = nullptr;
     Process quibbet = StartQuibbet(folder, L"600", &window);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(NoticeText(), Wide("Quibbet 起動中です...\r\n\r\nユーティーエフ〓 / 作者表"));
+    EXPECT_EQ(WaitForNotice().text, Wide("Quibbet 起動中です...\r\n\r\nユーティーエフ〓 / 作者表"));
     ASSERT_TRUE(WaitForTrace(folder, "> LoadGhost終了"));
     std::vector<std::string> lines = folder.TraceLines();
     EXPECT_GE(FindLine(lines, "> ユーティーエフ〓"), 0);
     EXPECT_GE(FindLine(lines, "> はな"), 0);
+
+    // Its talk, answered in UTF-8, is the program's Shift_JIS by the time it is translated
+    // and drawn.
+    SendCopyData(window, "NOTIFY SSTP/1.1\r\nSender: test\r\nEvent: OnTalk\r\n\r\n");
+    std::vector<std::string> translations = RequestsFor(folder, "OnTranslate");
+    ASSERT_EQ(translations.size(), 1u);
+    EXPECT_NE(translations[0].find("Reference0: \\0はなの話、表示\r\n"), std::string::npos);
 
     // A second process finds the window, the ghost's names and its folders.
     ScopedHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, L"Sakura"));
