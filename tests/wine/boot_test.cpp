@@ -10,7 +10,6 @@ using namespace harness;
 
 namespace {
 
-const char kVersion3[] = "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n";
 const std::string kHead = "Sender: QUIBBET\r\nCharset: Shift_JIS\r\nSecurityLevel: local\r\n";
 
 std::string Folder(const ProgramFolder& folder) {

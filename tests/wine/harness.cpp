@@ -38,7 +38,7 @@ fs::path InstallTestGhost(const ProgramFolder& folder,
 
 TestGhostSession::TestGhostSession(const std::string& answers,
                                    const std::function<void(const ProgramFolder&)>& prepare) {
-    InstallTestGhost(folder, "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n" + answers);
+    InstallTestGhost(folder, kVersion3 + answers);
     fs::remove(folder / "qbdata" / "bg" / "happy.png");
     if (prepare)
         prepare(folder);

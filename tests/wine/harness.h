@@ -144,6 +144,9 @@ inline std::string Narrow(const std::wstring& wide) {
     return FromWide(wide);
 }
 
+// The test module's answer to the version request that makes it a SHIORI/3.0 module.
+inline constexpr char kVersion3[] = "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n";
+
 // The bootable test ghost "テストゴースト" (folder testghost) with the scriptable test
 // module: `module` names the built variant copied in as its test_shiori.dll, `answers`
 // becomes the module's answers.txt. With `writeSettings` the settings file names it.

@@ -17,8 +17,6 @@ using zipbuild::File;
 
 namespace {
 
-const char kVersion3[] = "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n";
-
 // The request a SHIORI/3.0 module receives for an event and its references.
 std::string Request(const std::string& event, const std::vector<std::string>& references) {
     std::string text =

@@ -16,7 +16,6 @@ using namespace harness;
 
 namespace {
 
-const char kVersion3[] = "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n";
 const char kSettingsTail[] = "se,1\r\nviewcollision,0\r\nlog,0\r\nlogformat,jpg\r\njpgquality,50\r\nlogheight,768\r\n";
 
 bool WaitForTrace(const ProgramFolder& folder, const std::string& line) {

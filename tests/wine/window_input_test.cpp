@@ -19,7 +19,6 @@ using namespace harness;
 
 namespace {
 
-const char kVersion3[] = "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n";
 constexpr int kWidth = 450, kHeight = 600;  // the window at height 600
 
 std::string Talk(int lines) {
