@@ -14,7 +14,16 @@ cmake -S "$root" -B "$build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/tools/cmake/min
     -DCMAKE_BUILD_TYPE=Release -DQB_STAGE_DIR="$build/native/stage" >/dev/null
 cmake --build "$build/win64" -j"$jobs" --target program_folder
 
-program=$build/win64/quibbet
+# The program keeps its settings, trace, boot counts and installed ghosts in its own folder.
+# It runs in a copy, so the assembled folder (which the tests copy) stays as built. Each run
+# refreshes the copy's programs, data and sample ghost and keeps the user's settings.
+built=$build/win64/quibbet
+program=$build/run/quibbet
+mkdir -p "$program"
+for item in "$built"/*; do
+    [[ $(basename "$item") == qbstatus.txt && -e $program/qbstatus.txt ]] && continue
+    cp -rf "$item" "$program/"
+done
 echo "Program folder: $program"
 if [[ -n ${DISPLAY:-} ]]; then
     export QB_DISPLAY=$DISPLAY

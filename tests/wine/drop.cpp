@@ -50,15 +50,10 @@ DropResult DropFile(HWND window, const fs::path& file) {
 
     // Wine gives no exit status of a Unix program: the client reports in the status file,
     // which it writes whole once the drop is over.
-    PROCESS_INFORMATION process{};
-    if (!StartWithNullStdHandles(DropClient().c_str(), command, nullptr, &process)) {
+    if (!StartUnixProgram(DropClient(), command)) {
         result.message = "could not start the drop client, error " + std::to_string(GetLastError());
         return result;
     }
-    if (process.hThread)
-        CloseHandle(process.hThread);
-    if (process.hProcess)
-        CloseHandle(process.hProcess);
     // The client gives up after its own 10 s; this deadline only guards against it never
     // having run at all.
     std::string line;

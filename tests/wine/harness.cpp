@@ -170,7 +170,8 @@ std::vector<std::string> ProgramFolder::TraceLines() const {
 bool StartWithNullStdHandles(const wchar_t* application,
                              std::wstring commandLine,
                              const wchar_t* workingDir,
-                             PROCESS_INFORMATION* info) {
+                             PROCESS_INFORMATION* info,
+                             DWORD flags) {
     // Under Wine a started program would otherwise inherit the test runner's output pipe
     // and keep it open after the test, so the runner would wait on it.
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -180,13 +181,23 @@ bool StartWithNullStdHandles(const wchar_t* application,
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
-    bool started =
-        CreateProcessW(application, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, workingDir, &startup, info);
+    bool started = CreateProcessW(application, &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr, workingDir,
+                                  &startup, info);
     if (nul != INVALID_HANDLE_VALUE)
         CloseHandle(nul);
     if (!started)
         *info = PROCESS_INFORMATION{};
     return started;
+}
+
+bool StartUnixProgram(const fs::path& program, const std::wstring& commandLine) {
+    // For a Unix program Wine's CreateProcessW fills the handle fields from a record it
+    // never initialised: whatever its stack held, often a live handle of this process.
+    // Closing them could close anything (a test once lost a thread handle that gtest
+    // waits on), so they are never used. CREATE_SUSPENDED only stops Wine from resuming
+    // that stray "thread"; the Unix program starts at once all the same.
+    PROCESS_INFORMATION ignored{};
+    return StartWithNullStdHandles(program.c_str(), commandLine, nullptr, &ignored, CREATE_SUSPENDED);
 }
 
 Process::Process(const fs::path& exe, const std::wstring& arguments, const fs::path& workingDir) {

@@ -45,13 +45,17 @@ class ProgramFolder {
     fs::path path_;
 };
 
-// Starts a program with the null device as its standard input, output and error; false
-// (and `info` cleared) when it could not be started. Wine starts Unix programs this way
-// too, but gives no process handle for them.
+// Starts a Windows program with the null device as its standard input, output and
+// error; false (and `info` cleared) when it could not be started.
 bool StartWithNullStdHandles(const wchar_t* application,
                              std::wstring commandLine,
                              const wchar_t* workingDir,
-                             PROCESS_INFORMATION* info);
+                             PROCESS_INFORMATION* info,
+                             DWORD flags = 0);
+
+// Starts a Unix program (Wine runs those too), with the null device as its standard
+// handles. There is no handle to it and no exit status: it must report some other way.
+bool StartUnixProgram(const fs::path& program, const std::wstring& commandLine);
 
 // A running program, terminated if the test leaves it running.
 class Process {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness.h"
 #include "unix_path.h"
 
 namespace links {
@@ -86,13 +87,8 @@ inline bool CreateUnixFolderLink(const fs::path& link, const fs::path& target) {
         return false;
     std::wstring command =
         L"ln -s \"" + unixpath::FromUtf8(unixTarget) + L"\" \"" + unixpath::FromUtf8(unixLink) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!harness::StartUnixProgram(L"Z:\\bin\\ln", command))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     // The Unix program runs on its own: wait for the link itself.
     for (int i = 0; i < 250; ++i) {
         if (IsLink(link))
