@@ -29,7 +29,7 @@ class MappedFile {
     const unsigned char* data_ = nullptr;
     size_t size_ = 0;
     intptr_t file_ = -1;
-    intptr_t mapping_ = 0;
+    [[maybe_unused]] intptr_t mapping_ = 0;  // the mapping object; Windows only
 };
 
 // Whether the path can be named on this system at all (on Windows: it converts to UTF-16

@@ -82,6 +82,56 @@ bool WithoutEmptyDataChunks(const uint8_t* data, size_t size, std::string& copy)
     return true;
 }
 
+uint32_t LittleEndian(const uint8_t* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+enum class Palette { kAsIs, kMadeWhole, kMissing };
+
+// stb's BMP reader fills only the palette entries it counts between the header and the
+// pixel data (for an OS/2 header, four fewer than there are) and reads any index past
+// them from uninitialised memory: a short palette gave different pictures on each load
+// (found by the fuzzer). Such a picture is decoded from `copy`, whose palette is whole:
+// the entries the file has, then black. A palettized picture with no entry at all (its
+// pixel data starting inside its header, say) is corrupt.
+Palette CheckPalette(const uint8_t* data, size_t size, std::string& copy) {
+    if (size < 30 || data[0] != 'B' || data[1] != 'M')
+        return Palette::kAsIs;
+    uint32_t offset = LittleEndian(data + 10, 4), headerSize = LittleEndian(data + 14, 4);
+    bool os2 = headerSize == 12;
+    if (!os2 && headerSize != 40 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+        return Palette::kAsIs;
+    uint32_t bits = LittleEndian(data + (os2 ? 24 : 28), 2);
+    if ((bits != 1 && bits != 4 && bits != 8) || offset > INT_MAX)
+        return Palette::kAsIs;
+    const int64_t entries = int64_t{1} << bits, entrySize = os2 ? 3 : 4;
+    const int64_t paletteStart = 14 + headerSize;
+    int64_t present = std::clamp<int64_t>((int64_t{offset} - paletteStart) / entrySize, 0, entries);
+    if (present == 0)
+        return Palette::kMissing;
+    // How many entries stb reads, by its own arithmetic.
+    int64_t counted = os2 ? (int64_t{offset} - 38) / 3 : (int64_t{offset} - paletteStart) >> 2;
+    if (counted >= entries)
+        return Palette::kAsIs;
+    // stb skips 12 bytes after an OS/2 palette of the length it counts.
+    const int64_t skipped = os2 ? 12 : 0;
+    int64_t newOffset = paletteStart + entries * entrySize + skipped;
+    copy.assign(reinterpret_cast<const char*>(data), std::min<size_t>(size, static_cast<size_t>(paletteStart)));
+    copy.resize(static_cast<size_t>(paletteStart), '\0');
+    for (int i = 0; i < 4; ++i)
+        copy[10 + i] = static_cast<char>(newOffset >> (8 * i) & 0xFF);
+    size_t have = size > static_cast<size_t>(paletteStart) ? size - static_cast<size_t>(paletteStart) : 0;
+    copy.append(reinterpret_cast<const char*>(data) + paletteStart,
+                std::min<size_t>(have, static_cast<size_t>(present * entrySize)));
+    copy.resize(static_cast<size_t>(newOffset), '\0');
+    if (offset < size)
+        copy.append(reinterpret_cast<const char*>(data) + offset, size - offset);
+    return Palette::kMadeWhole;
+}
+
 bool SizeAccepted(int width, int height) {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
            static_cast<int64_t>(width) * height <= kMaxImagePixels;
@@ -139,6 +189,14 @@ bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out, int32_t ch
     if (WithoutEmptyDataChunks(data, size, cleaned)) {
         data = reinterpret_cast<const uint8_t*>(cleaned.data());
         size = cleaned.size();
+    }
+    std::string whole;
+    Palette palette = CheckPalette(data, size, whole);
+    if (palette == Palette::kMissing)
+        return false;
+    if (palette == Palette::kMadeWhole) {
+        data = reinterpret_cast<const uint8_t*>(whole.data());
+        size = whole.size();
     }
     int width = 0, height = 0, stored = 0;
     // Check the declared size before anything is allocated for the pixels.

@@ -287,6 +287,66 @@ TEST(Images, GreyLoadsKeepTheRedComponent) {
     EXPECT_NE(GetImageError(), 0);
 }
 
+namespace {
+
+// A 4-bit BMP, one row of four pixels with the indices 0, 1, 5 and 15, whose palette
+// holds `colours` (0xRRGGBB) and whose pixel data starts at `offset` (0: right after
+// the palette). An OS/2 header stores three bytes an entry.
+std::string PaletteBmp(const std::vector<uint32_t>& colours, bool os2, uint32_t offset = 0) {
+    std::string bmp = "BM";
+    auto put = [&bmp](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp += static_cast<char>(v >> (8 * i) & 0xFF);
+    };
+    uint32_t header = os2 ? 12 : 40, entry = os2 ? 3 : 4;
+    if (offset == 0)
+        offset = 14 + header + entry * static_cast<uint32_t>(colours.size());
+    put(offset + 4, 4);
+    put(0, 4);
+    put(offset, 4);
+    put(header, 4);
+    put(4, os2 ? 2 : 4);  // width
+    put(1, os2 ? 2 : 4);  // height
+    put(1, 2);
+    put(4, 2);
+    if (!os2)
+        bmp += std::string(24, '\0');
+    for (uint32_t colour : colours)
+        put(colour, static_cast<int>(entry));  // blue, green, red (and a reserved byte)
+    bmp.resize(std::max<size_t>(bmp.size(), offset), '\0');
+    bmp.resize(offset);
+    return bmp + std::string("\x01\x5F\0\0", 4);
+}
+
+}  // namespace
+
+TEST(Images, PaletteIndicesPastTheFilesPaletteAreBlack) {
+    std::vector<uint32_t> sixteen(16, 0x000000);
+    sixteen[0] = 0x102030, sixteen[1] = 0x405060, sixteen[5] = 0x708090, sixteen[15] = 0xA0B0C0;
+    struct Case {
+        const char* what;
+        std::string bmp;
+        std::vector<uint32_t> pixels;  // COLORREF, as GetImagePixel gives them; empty: no picture
+    } cases[] = {
+        {"a whole palette", PaletteBmp(sixteen, false), {0x302010, 0x605040, 0x908070, 0xC0B0A0}},
+        {"an OS/2 whole palette", PaletteBmp(sixteen, true), {0x302010, 0x605040, 0x908070, 0xC0B0A0}},
+        {"a palette of two entries", PaletteBmp({0x102030, 0x405060}, false), {0x302010, 0x605040, 0, 0}},
+        {"an OS/2 palette of two entries", PaletteBmp({0x102030, 0x405060}, true), {0x302010, 0x605040, 0, 0}},
+        {"pixel data inside the header", PaletteBmp({}, false, 50), {}},
+        {"no palette", PaletteBmp({}, false), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageHandle image = Load(c.bmp);
+        ASSERT_EQ(image != 0, !c.pixels.empty());
+        if (!image)
+            continue;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(GetImagePixel(image, x, 0), c.pixels[x]) << x;
+        FreeImage(image);
+    }
+}
+
 TEST(Images, GreyAndBlackWhitePicturesReadWriteAndWiden) {
     // 13 pixels: a 1-bit row holds 2 bytes, padded to 4; a grey row 13 bytes, padded to 16.
     ImageHandle grey = CreateGreyImage(13, 3);
