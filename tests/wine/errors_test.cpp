@@ -37,8 +37,15 @@ TEST(NoticeWindow, StartsTheMessageProgramWithTheTextAsItIs) {
     ShowMessageWindow("Quibbet 起動中です...\\n\\nサンプル / 作者");
     HWND notice = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (notice = FindWindowW(L"#32770", L"QUIBBET/quibbetmsg")) != nullptr; }));
+    DWORD processId = 0;
+    GetWindowThreadProcessId(notice, &processId);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    ASSERT_NE(process, nullptr);
     SendMessageW(notice, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
+    // Its file can be removed only once the process has ended, which is after the window.
+    EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
+    CloseHandle(process);
 
     // A missing program is not reported.
     fs::remove(folder / "qbsys" / "quibbetmsg.exe");
