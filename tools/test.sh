@@ -34,6 +34,13 @@ for src in "$root"/tests/fuzz/*_fuzz.cpp; do
     grep -E '^stat::number_of_executed_units' "$work/log" | sed "s/^/$name: /" || true
     if [[ $status -ne 0 ]]; then
         tail -n 60 "$work/log"
+        # Keep the failing input: the work folder goes.
+        mkdir -p "$build/fuzz-failures"
+        for input in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
+            [[ -e $input ]] || continue
+            cp "$input" "$build/fuzz-failures/$name-$(basename "$input")"
+            echo "kept $build/fuzz-failures/$name-$(basename "$input"), base64: $(base64 -w0 "$input")"
+        done
     fi
     rm -rf "$work"
     if [[ $status -ne 0 ]]; then

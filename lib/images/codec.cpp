@@ -47,39 +47,77 @@ bool IsEmptyDataChunk(const uint8_t* chunk) {
     return BigEndian32(chunk) == 0 && std::memcmp(chunk + 4, "IDAT", 4) == 0;
 }
 
+bool IsPng(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+// Copies a PNG with some of its complete chunks replaced: `replace(pos, next, with)` says
+// whether the chunk from `pos` to `next` is replaced by `with`. A truncated chunk at the
+// end is copied as it is, for the decoder to reject. False (and no copy made) when no
+// chunk is replaced.
+template <typename Replace>
+bool ReplacePngChunks(const uint8_t* data, size_t size, std::string& copy, Replace replace) {
+    if (!IsPng(data, size))
+        return false;
+    bool replaced = false;
+    std::string with;
+    copy.assign(reinterpret_cast<const char*>(data), 8);
+    size_t pos = 8;
+    while (pos + 12 <= size) {
+        uint32_t length = BigEndian32(data + pos);
+        if (length > size - pos - 12)
+            break;
+        size_t next = pos + 12 + length;
+        with.clear();
+        if (replace(pos, next, with)) {
+            replaced = true;
+            copy += with;
+        } else {
+            copy.append(reinterpret_cast<const char*>(data + pos), next - pos);
+        }
+        pos = next;
+    }
+    if (!replaced) {
+        copy.clear();
+        return false;
+    }
+    copy.append(reinterpret_cast<const char*>(data + pos), size - pos);
+    return true;
+}
+
 // A PNG may hold empty IDAT chunks; stb copies such a chunk's zero bytes to a buffer it
 // has not allocated yet (undefined behaviour, found by the fuzzer). They carry no data,
 // so the picture is decoded from a copy without them. False (and no copy made) when
 // there are none.
 bool WithoutEmptyDataChunks(const uint8_t* data, size_t size, std::string& copy) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
+    return ReplacePngChunks(data, size, copy,
+                            [&](size_t pos, size_t, std::string&) { return IsEmptyDataChunk(data + pos); });
+}
+
+// stb reads a palette index past a PNG's PLTE entries from uninitialised memory, so such a
+// picture came out different on each load (found by the fuzzer). A palette picture whose
+// PLTE is shorter than its bit depth can index is decoded from a copy whose PLTE is
+// whole: the file's entries, then black. (stb does not check chunk CRCs.)
+bool WithWholePngPalette(const uint8_t* data, size_t size, std::string& copy) {
+    if (!IsPng(data, size) || size < 26 || std::memcmp(data + 12, "IHDR", 4) != 0 || data[25] != 3)
         return false;
-    // Calls `visit(pos, next)` for each complete chunk; returns where the walk ended
-    // (at a truncated chunk, which is left to the decoder to reject).
-    auto walk = [&](auto visit) {
-        size_t pos = 8;
-        while (pos + 12 <= size) {
-            uint32_t length = BigEndian32(data + pos);
-            if (length > size - pos - 12)
-                break;
-            size_t next = pos + 12 + length;
-            visit(pos, next);
-            pos = next;
-        }
-        return pos;
-    };
-    bool found = false;
-    walk([&](size_t pos, size_t) { found = found || IsEmptyDataChunk(data + pos); });
-    if (!found)
+    const uint8_t depth = data[24];
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8)
         return false;
-    copy.assign(reinterpret_cast<const char*>(data), 8);
-    size_t kept = walk([&](size_t pos, size_t next) {
-        if (!IsEmptyDataChunk(data + pos))
-            copy.append(reinterpret_cast<const char*>(data + pos), next - pos);
+    const uint32_t wholeLength = 3u << depth;
+    return ReplacePngChunks(data, size, copy, [&](size_t pos, size_t next, std::string& with) {
+        uint32_t length = BigEndian32(data + pos);
+        // A PLTE stb refuses anyway is left as it is.
+        if (std::memcmp(data + pos + 4, "PLTE", 4) != 0 || length % 3 != 0 || length >= wholeLength)
+            return false;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            with += static_cast<char>(wholeLength >> shift & 0xFF);
+        with.append(reinterpret_cast<const char*>(data + pos + 4), 4 + length);
+        with.append(wholeLength - length, '\0');
+        with.append(reinterpret_cast<const char*>(data + next - 4), 4);  // the old CRC
+        return true;
     });
-    copy.append(reinterpret_cast<const char*>(data + kept), size - kept);
-    return true;
 }
 
 uint32_t LittleEndian(const uint8_t* p, int bytes) {
@@ -143,8 +181,7 @@ bool SizeAccepted(int width, int height) {
 // makes it jump to the end of all the bytes. Any other picture's header is read within
 // its first 256 bytes.
 bool HeaderInside(const uint8_t* data, size_t size, size_t limit) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
+    if (!IsPng(data, size))
         return limit >= 256;
     for (size_t pos = 8; pos + 8 <= limit;) {
         uint32_t length = BigEndian32(data + pos);
@@ -194,7 +231,7 @@ bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out, int32_t ch
     Palette palette = CheckPalette(data, size, whole);
     if (palette == Palette::kMissing)
         return false;
-    if (palette == Palette::kMadeWhole) {
+    if (palette == Palette::kMadeWhole || WithWholePngPalette(data, size, whole)) {
         data = reinterpret_cast<const uint8_t*>(whole.data());
         size = whole.size();
     }

@@ -347,6 +347,30 @@ TEST(Images, PaletteIndicesPastTheFilesPaletteAreBlack) {
     }
 }
 
+TEST(Images, PngPaletteIndicesPastThePaletteAreBlack) {
+    // The fixture's palette is red, green, blue, white; cut to its first entry, red.
+    std::string png = FixtureBytes("images/palette.png");
+    size_t plte = png.find("PLTE") - 4;
+    ASSERT_EQ(png.substr(plte, 4), std::string("\0\0\0\x0C", 4));
+    std::string cut = png.substr(0, plte) + std::string("\0\0\0\x03", 4) + png.substr(plte + 4, 4 + 3) +
+                      png.substr(plte + 8 + 12);  // the CRC goes too: it is not checked
+    ImageHandle whole = Load(png), red = Load(cut);
+    ASSERT_NE(whole, 0u);
+    ASSERT_NE(red, 0u);
+    const ImageInfoHeader& header = *GetImageLayout(whole)->header;
+    int reds = 0;
+    for (int y = 0; y < header.biHeight; ++y)
+        for (int x = 0; x < header.biWidth; ++x) {
+            uint32_t original = GetImagePixel(whole, x, y);
+            reds += original == 0x0000FFu;
+            ASSERT_EQ(GetImagePixel(red, x, y), original == 0x0000FFu ? original : 0u) << x << "," << y;
+        }
+    EXPECT_GT(reds, 0);
+    EXPECT_LT(reds, header.biWidth * header.biHeight);
+    FreeImage(whole);
+    FreeImage(red);
+}
+
 TEST(Images, GreyAndBlackWhitePicturesReadWriteAndWiden) {
     // 13 pixels: a 1-bit row holds 2 bytes, padded to 4; a grey row 13 bytes, padded to 16.
     ImageHandle grey = CreateGreyImage(13, 3);
