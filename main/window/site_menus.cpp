@@ -37,6 +37,18 @@ bool TranslateValue(std::string& response, std::string& value) {
     return true;
 }
 
+// The value after OnTranslate; false when there is none to use (an empty translation is
+// reported with `error`).
+bool UsableTranslation(std::string& response, std::string& value, const char* error) {
+    if (!TranslateValue(response, value))
+        return false;
+    if (value.empty()) {
+        ReportError(currentGhost.name, error);
+        return false;
+    }
+    return true;
+}
+
 std::string LoadSites(const SiteMenu& menu) {
     menu.list.clear();
     const std::string fallback = menu.defaultCaption;
@@ -51,14 +63,8 @@ std::string LoadSites(const SiteMenu& menu) {
         if (value.empty())
             return fallback;
     }
-    if (shioriVersion3) {
-        if (!TranslateValue(response, value))
-            return fallback;
-        if (value.empty()) {
-            ReportError(currentGhost.name, menu.captionError);
-            return fallback;
-        }
-    }
+    if (shioriVersion3 && !UsableTranslation(response, value, menu.captionError))
+        return fallback;
     const std::string caption = value;
 
     if (shioriVersion3) {
@@ -76,14 +82,8 @@ std::string LoadSites(const SiteMenu& menu) {
     }
     if (value.empty())
         return caption;
-    if (shioriVersion3) {
-        if (!TranslateValue(response, value))
-            return caption;
-        if (value.empty()) {
-            ReportError(currentGhost.name, menu.listError);
-            return caption;
-        }
-    }
+    if (shioriVersion3 && !UsableTranslation(response, value, menu.listError))
+        return caption;
     menu.list = ParseSiteList(value);
     return caption;
 }

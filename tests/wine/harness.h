@@ -149,6 +149,15 @@ inline std::string Narrow(const std::wstring& wide) {
 }
 
 // The test module's answer to the version request that makes it a SHIORI/3.0 module.
+// The GET request a SHIORI/3.0 module receives from the program for an event.
+inline std::string ShioriGet(const std::string& id, const std::vector<std::string>& references = {}) {
+    std::string text =
+        "GET SHIORI/3.0\r\nSender: QUIBBET\r\nCharset: Shift_JIS\r\nSecurityLevel: local\r\nID: " + id + "\r\n";
+    for (size_t i = 0; i < references.size(); ++i)
+        text += "Reference" + std::to_string(i) + ": " + references[i] + "\r\n";
+    return text + "\r\n";
+}
+
 inline constexpr char kVersion3[] = "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n";
 
 // The bootable test ghost "テストゴースト" (folder testghost) with the scriptable test

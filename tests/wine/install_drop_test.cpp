@@ -17,15 +17,6 @@ using zipbuild::File;
 
 namespace {
 
-// The request a SHIORI/3.0 module receives for an event and its references.
-std::string Request(const std::string& event, const std::vector<std::string>& references) {
-    std::string text =
-        "GET SHIORI/3.0\r\nSender: QUIBBET\r\nCharset: Shift_JIS\r\nSecurityLevel: local\r\nID: " + event + "\r\n";
-    for (size_t i = 0; i < references.size(); ++i)
-        text += "Reference" + std::to_string(i) + ": " + references[i] + "\r\n";
-    return text + "\r\n";
-}
-
 // Every file below the folder with its bytes, by relative path.
 std::map<std::wstring, std::string> Tree(const fs::path& root) {
     std::map<std::wstring, std::string> files;
@@ -89,7 +80,7 @@ TEST_F(InstallDrop, GhostArchiveInstallsAndTheGhostSaysSoAnyLocale) {
         "@@ OnInstallComplete\nSHIORI/3.0 200 OK\nValue: \\0入ったよ\n\n"
         "@@ OnTranslate\nSHIORI/3.0 204 No Content\n\n");
     Drop("テスト.nar", GhostArchive("テスト", "test"));
-    EXPECT_EQ(WaitForInstallEvent(0), Request("OnInstallComplete", {"ghost", "テスト", "test"}));
+    EXPECT_EQ(WaitForInstallEvent(0), ShioriGet("OnInstallComplete", {"ghost", "テスト", "test"}));
     fs::path target = folder_ / "ghost" / "test";
     EXPECT_EQ(ReadFileBytes(target / "ghost" / "master" / "descript.txt"),
               "name,テスト\r\nsakura.name,S\r\nkero.name,K\r\n");
@@ -111,17 +102,17 @@ TEST_F(InstallDrop, EachOutcomeReachesTheGhostAndLeavesTheScratchFolderEmpty) {
         std::string request;
     };
     const std::vector<Case> cases = {
-        {"unknown extension", "foo.lzh", GhostArchive("X", "x"), Request("OnInstallFailure", {"unsupported"})},
+        {"unknown extension", "foo.lzh", GhostArchive("X", "x"), ShioriGet("OnInstallFailure", {"unsupported"})},
         {"no install.txt", "a.nar", zipbuild::Build({File("ghost/master/descript.txt", "name,X\r\n")}),
-         Request("OnInstallFailure", {"invalid"})},
+         ShioriGet("OnInstallFailure", {"invalid"})},
         {"zip slip", "a.zip",
          zipbuild::Build(
              {File("install.txt", "type,ghost\r\nname,X\r\ndirectory,x\r\n"), File("../../evil.txt", "evil")}),
-         Request("OnInstallFailure", {"extraction"})},
+         ShioriGet("OnInstallFailure", {"extraction"})},
         {"shell for another ghost", "winter.nar", ShellArchive("Other", "winter"),
-         Request("OnInstallRefuse", {"Other"})},
+         ShioriGet("OnInstallRefuse", {"Other"})},
         {"shell for the running ghost", "winter.nar", ShellArchive(kTestGhostName, "winter"),
-         Request("OnInstallComplete", {"shell", "Winter", "winter"})},
+         ShioriGet("OnInstallComplete", {"shell", "Winter", "winter"})},
     };
     fs::path shells = folder_ / "ghost" / "testghost" / "shell";
     auto ghostFolders = [&] {
@@ -160,7 +151,7 @@ TEST_F(InstallDrop, OverwriteQuestionNoKeepsTheGhostYesReplacesIt) {
     // so the box's own loop hands it to the window first.
     Drop("b.nar", GhostArchive("Other", "other"));
     PostMessageW(GetDlgItem(box.window, IDNO), BM_CLICK, 0, 0);
-    EXPECT_EQ(WaitForInstallEvent(0), Request("OnInstallFailure", {"artificial"}));
+    EXPECT_EQ(WaitForInstallEvent(0), ShioriGet("OnInstallFailure", {"artificial"}));
     installed.ExpectKept();
     EXPECT_FALSE(fs::exists(folder_ / "ghost" / "other"));
     EXPECT_TRUE(ScratchIsEmpty());
@@ -169,7 +160,7 @@ TEST_F(InstallDrop, OverwriteQuestionNoKeepsTheGhostYesReplacesIt) {
     box = WaitForMessageBox(quibbet_.id());
     ASSERT_NE(box.window, nullptr);
     PostMessageW(GetDlgItem(box.window, IDYES), BM_CLICK, 0, 0);
-    EXPECT_EQ(WaitForInstallEvent(1), Request("OnInstallComplete", {"ghost", "New", "test"}));
+    EXPECT_EQ(WaitForInstallEvent(1), ShioriGet("OnInstallComplete", {"ghost", "New", "test"}));
     installed.ExpectReplaced();
     EXPECT_TRUE(ScratchIsEmpty());
     EXPECT_EQ(InstallEvents().size(), 2u) << "the drop during the question was not ignored";
@@ -181,7 +172,7 @@ TEST_F(InstallDrop, SampleGhostArchiveInstallsAndBoots) {
     Boot();
     const fs::path nar = fs::path(QB_SAMPLE_NAR).make_preferred();
     Drop("kotoha.nar", ReadFileBytes(nar));
-    EXPECT_EQ(WaitForInstallEvent(0), Request("OnInstallComplete", {"ghost", kSampleName, "kotoha"}));
+    EXPECT_EQ(WaitForInstallEvent(0), ShioriGet("OnInstallComplete", {"ghost", kSampleName, "kotoha"}));
     EXPECT_TRUE(ScratchIsEmpty());
     // The same files as the ghost folder the build packed into the archive.
     EXPECT_EQ(Tree(folder_ / "ghost" / "kotoha"), Tree(nar.parent_path() / "ghost" / "kotoha"));

@@ -72,11 +72,7 @@ class SampleModule : public ::testing::Test {
         return text;
     }
     std::string Get(const std::string& id, const std::vector<std::string>& references = {}) {
-        std::string text =
-            "GET SHIORI/3.0\r\nSender: QUIBBET\r\nCharset: Shift_JIS\r\nSecurityLevel: local\r\nID: " + id + "\r\n";
-        for (size_t i = 0; i < references.size(); ++i)
-            text += "Reference" + std::to_string(i) + ": " + references[i] + "\r\n";
-        return Request(text + "\r\n");
+        return Request(ShioriGet(id, references));
     }
     static std::string Status(const std::string& response) { return response.substr(0, response.find("\r\n")); }
 
