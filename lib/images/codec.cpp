@@ -60,29 +60,33 @@ template <typename Replace>
 bool ReplacePngChunks(const uint8_t* data, size_t size, std::string& copy, Replace replace) {
     if (!IsPng(data, size))
         return false;
-    bool replaced = false;
-    std::string with;
-    copy.assign(reinterpret_cast<const char*>(data), 8);
-    size_t pos = 8;
-    while (pos + 12 <= size) {
-        uint32_t length = BigEndian32(data + pos);
-        if (length > size - pos - 12)
-            break;
-        size_t next = pos + 12 + length;
-        with.clear();
-        if (replace(pos, next, with)) {
-            replaced = true;
-            copy += with;
-        } else {
-            copy.append(reinterpret_cast<const char*>(data + pos), next - pos);
+    // Calls `visit(pos, next)` for each complete chunk; returns where the walk ended.
+    auto walk = [&](auto visit) {
+        size_t pos = 8;
+        while (pos + 12 <= size) {
+            uint32_t length = BigEndian32(data + pos);
+            if (length > size - pos - 12)
+                break;
+            size_t next = pos + 12 + length;
+            visit(pos, next);
+            pos = next;
         }
-        pos = next;
-    }
-    if (!replaced) {
-        copy.clear();
+        return pos;
+    };
+    std::string with;
+    bool any = false;
+    walk([&](size_t pos, size_t next) { any = any || replace(pos, next, with); });
+    if (!any)
         return false;
-    }
-    copy.append(reinterpret_cast<const char*>(data + pos), size - pos);
+    copy.assign(reinterpret_cast<const char*>(data), 8);
+    size_t end = walk([&](size_t pos, size_t next) {
+        with.clear();
+        if (replace(pos, next, with))
+            copy += with;
+        else
+            copy.append(reinterpret_cast<const char*>(data + pos), next - pos);
+    });
+    copy.append(reinterpret_cast<const char*>(data + end), size - end);
     return true;
 }
 
