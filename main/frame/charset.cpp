@@ -135,13 +135,13 @@ bool IsValidUtf8(const std::string& bytes) {
 
 bool Utf8ToShiftJis(const std::string& utf8, std::string& sjis) {
     sjis.clear();
-    if (!IsValidUtf8(utf8))
-        return false;
     std::string out;
     out.reserve(utf8.size());
     size_t pos = StartsWithByteOrderMark(utf8) ? 3 : 0;
     while (pos < utf8.size()) {
         uint32_t cp = NextCodePoint(utf8, pos);
+        if (cp == kInvalid)
+            return false;
         if (cp < 0x80) {
             out += static_cast<char>(cp);
             continue;
