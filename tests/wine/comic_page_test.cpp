@@ -83,12 +83,16 @@ TEST(ComicPage, TwoSpeakersShowBothCharactersAndTheirBalloons) {
     Session session(kKeepTranslation);
     ASSERT_TRUE(session.booted);
     SendCopyData(session.window, Sstp("SEND", "Script: \\0\\s[0]こんにちは。\\1\\s[10]やあ、元気？\r\n"));
+    int red = 0, blue = 0, text = 0;  // in the last look, to tell what was missing
     EXPECT_TRUE(WaitUntil([&] {
         ScreenShot shot(session.window);
         RECT content{40, 51, shot.width() - 40, shot.height() - 40};
-        return shot.Count(content, RGB(192, 48, 32)) > 500 && shot.Count(content, RGB(32, 64, 192)) > 500 &&
-               TextPixels(shot, content) > 40;
-    }));
+        red = shot.Count(content, RGB(192, 48, 32));
+        blue = shot.Count(content, RGB(32, 64, 192));
+        text = TextPixels(shot, content);
+        return red > 500 && blue > 500 && text > 40;
+    })) << "pixels: "
+        << red << " red, " << blue << " blue, " << text << " of text";
 }
 
 TEST(ComicPage, TranslationAnswersDecideWhatIsShown) {

@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -44,6 +45,8 @@ TestGhostSession::TestGhostSession(const std::string& answers,
         prepare(folder);
     quibbet = StartQuibbet(folder, L"600", &window);
     booted = window && WaitUntil([&] { return FindLine(folder.TraceLines(), "> LoadGhost終了") >= 0; });
+    if (!booted)
+        std::fprintf(stderr, "the test ghost did not boot: quibbet.exe %s\n", ProgramState(quibbet, folder).c_str());
 }
 
 TestGhostSession::~TestGhostSession() {
@@ -316,6 +319,13 @@ Process StartQuibbet(const ProgramFolder& folder, const std::wstring& arguments,
     if (window)
         *window = found;
     return process;
+}
+
+std::string ProgramState(Process& quibbet, const ProgramFolder& folder) {
+    long code = quibbet.WaitExit(std::chrono::milliseconds(0));
+    std::vector<std::string> trace = folder.TraceLines();
+    return (code == -1 ? std::string("still running") : "ended with code " + std::to_string(code)) +
+           ", last trace line: " + (trace.empty() ? std::string("none") : trace.back());
 }
 
 HWND FindMessageBox(DWORD processId) {

@@ -87,6 +87,8 @@ HWND WaitForWindow(DWORD processId,
 
 // Starts quibbet.exe in the folder and waits for its main window.
 Process StartQuibbet(const ProgramFolder& folder, const std::wstring& arguments, HWND* window);
+// For a failure message: whether the program still runs, and the last line of its trace.
+std::string ProgramState(Process& quibbet, const ProgramFolder& folder);
 
 // The window's text (a control's, or a top-level window's caption).
 std::wstring WindowText(HWND window);

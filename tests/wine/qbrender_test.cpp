@@ -74,8 +74,10 @@ RenderRun RunRender(const ProgramFolder& folder, const std::wstring& arguments, 
         std::wstring commandLine = L"\"" + (folder / "qbrender.exe").wstring() + L"\" " + arguments;
         PROCESS_INFORMATION info{};
         if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                            folder.path().c_str(), &startup, &info))
+                            folder.path().c_str(), &startup, &info)) {
+            run.err = "qbrender.exe did not start: error " + std::to_string(GetLastError());
             return run;
+        }
         ScopedHandle process(info.hProcess), thread(info.hThread);
         if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) {
             TerminateProcess(process.get(), 1);

@@ -126,7 +126,7 @@ TEST(SampleGhost, TheProgramFolderBootsItWithoutAnErrorBox) {
 
     HWND window = nullptr;
     Process quibbet = StartQuibbet(folder, L"", &window);
-    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window, nullptr) << ProgramState(quibbet, folder);
     bool booted = WaitUntil([&] {
         std::vector<std::string> lines = folder.TraceLines();
         return std::find(lines.begin(), lines.end(), "> LoadGhost終了") != lines.end();
