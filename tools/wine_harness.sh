@@ -66,6 +66,31 @@ fi
 # The first Wine program of a server starts the system processes (services, explorer),
 # which live as long as the server and keep the standard handles they inherited. Start
 # them here with none, so a test runner reading a program's output is never kept waiting.
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# wineserver closes the desktop one second after the last ordinary process has left it,
+# and a program starting in that second cannot make its windows; between two tests that
+# happens every time. The build's desktop keeper stays on the desktop for the whole
+# session (it is ready once it has made its window; a try that fell into such a second
+# ends at once and is made again).
+keeper=$build/desktop_keeper.exe
+if [[ -f $keeper ]]; then
+    ready=$(mktemp -u)
+    for _ in 1 2 3; do
+        wine "$keeper" "Z:$ready" </dev/null >/dev/null 2>&1 &
+        keeper_pid=$!
+        for _ in $(seq 600); do
+            [[ -e $ready ]] && break
+            kill -0 "$keeper_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [[ -e $ready ]] && break
+    done
+    if [[ -e $ready ]]; then
+        rm -f "$ready"
+    else
+        echo "wine_harness: the desktop keeper did not start; tests may meet a closing desktop" >&2
+    fi
+else
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+fi
 
 "$@"
