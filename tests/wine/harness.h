@@ -150,7 +150,6 @@ inline std::string Narrow(const std::wstring& wide) {
     return FromWide(wide);
 }
 
-// The test module's answer to the version request that makes it a SHIORI/3.0 module.
 // The GET request a SHIORI/3.0 module receives from the program for an event.
 inline std::string ShioriGet(const std::string& id, const std::vector<std::string>& references = {}) {
     std::string text =
@@ -160,6 +159,7 @@ inline std::string ShioriGet(const std::string& id, const std::vector<std::strin
     return text + "\r\n";
 }
 
+// The test module's answer to the version request that makes it a SHIORI/3.0 module.
 inline constexpr char kVersion3[] = "@@ version\nSHIORI/3.0 200 OK\nValue: 1.0\n\n";
 
 // The bootable test ghost "テストゴースト" (folder testghost) with the scriptable test
